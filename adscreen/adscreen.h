@@ -1,0 +1,15 @@
+// The advertisement screen: a stored full-screen image, one key, a farewell.
+#pragma once
+#include <cstdint>
+
+#include "pc/machine.h"
+
+namespace adscreen {
+
+constexpr int image_bytes = 4000;  // 25 rows of 80 cells, character then attribute
+extern const uint8_t image[image_bytes];
+extern const char farewell[];  // "\n\nThe Vornach Awaits\n"
+
+void run(pc::machine& m);
+
+}  // namespace adscreen

@@ -1,0 +1,158 @@
+// The virtual PC: the reference host, everything in memory and time virtual.
+// Time moves only when the program waits or polls and finds nothing; scripted
+// events fire when virtual time reaches them, so every run is repeatable.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "pc/machine.h"
+
+namespace vpc {
+
+struct date_time {
+    int year = 1991, month = 7, day = 14, hour = 15, minute = 29, second = 2, hundredths = 0;
+};
+
+enum class event_kind : uint8_t { wait, key, click, brk };
+
+struct event {
+    event_kind kind = event_kind::wait;
+    uint32_t ticks = 0;  // wait: ticks to let pass
+    pc::key_code key{};
+    pc::mouse_button button = pc::mouse_button::left;
+    bool at_given = false;
+    int row = 0, col = 0;
+};
+
+// Parses one --input event ("wait:5", "key:F1", "click:left@3,4", "break").
+bool parse_event(const std::string& text, event& out, std::string& error);
+// Parses blank-separated events.
+bool parse_events(const std::string& text, std::vector<event>& out, std::string& error);
+
+struct config {
+    int rows = 25, cols = 80;
+    bool mono = false;
+    std::vector<pc::cell> initial;  // rows * cols cells, or empty for blanks in attr
+    uint8_t attr = 0x07;
+    int cursor_row = 10, cursor_col = 0;
+    date_time at;
+    std::vector<std::string> env;     // NAME=VALUE
+    std::vector<std::string> master;  // the command interpreter's master environment
+    bool master_given = false;        // else master = env
+    std::string files = ".";          // host folder that is drive C:
+    std::string cwd = "C:\\";
+    pc::disk_space free{4, 12000, 512, 65000};  // sectors/cluster, free, bytes/sector, total
+    uint16_t dos_version = 0x0500;
+    bool mouse = true;
+    int fail_alloc = 0;       // the N-th allocation fails (0: none)
+    std::string stdout_file;  // empty: standard output is the console
+    std::vector<event> input;
+    uint32_t limit = 100000;  // ticks
+    bool trace = false;
+    std::vector<uint32_t> snaps;
+    std::string tail;  // the command tail, as DOS hands it over (" ARG ARG")
+};
+
+struct result {
+    int exit_code = 0;
+    bool stopped = false;  // --limit ended the run
+    uint32_t ticks = 0;    // virtual ticks the run used
+    // "trace TICK EVENT" lines and snaps ("--- snap TICKS" + rows), in time order.
+    std::vector<std::string> log;
+    std::string stdout_text;  // what went to the --stdout file, as bytes
+    std::string stderr_text;
+};
+
+using program_main = void (*)(pc::machine&);
+
+class virtual_pc final : public pc::machine {
+public:
+    explicit virtual_pc(const config& c);
+    ~virtual_pc() override;
+
+    // Runs the program until it exits or the limit stops it.
+    result run(program_main program);
+
+    // --- machine -------------------------------------------------------------
+    pc::video& vid() override { return video_; }
+    bool set_video_mode(uint8_t mode, int rows) override;
+    void beep() override;
+    bool key_peek(pc::key_code& k) override;
+    pc::key_code key_read() override;
+    bool enhanced_keyboard_present() override { return true; }
+    int mouse_reset() override;
+    void mouse_watch(bool on) override { mouse_watched_ = on; }
+    bool mouse_next(pc::mouse_event& e) override;
+    uint32_t ticks() override;
+    void wait_ticks(uint16_t n) override;
+    pc::dos_date date() override;
+    pc::dos_time time_of_day() override;
+    int64_t calendar_seconds() override;
+    void speaker(uint16_t hz) override;
+    const uint8_t* psp() override { return psp_; }
+    const char* environment() override { return env_block_.data(); }
+    uint16_t dos_version() override { return config_.dos_version; }
+    int current_drive() override { return 2; }
+    bool current_directory(int drive, char* out, size_t size) override;
+    bool disk_free(int drive, pc::disk_space& out) override;
+    int file_open(const char* path) override;
+    int file_read(int handle, void* buffer, size_t count) override;
+    long file_seek(int handle, long offset, int whence) override;
+    void file_close(int handle) override;
+    bool file_exists(const char* path) override;
+    int run_command(const char* command) override;
+    void write_handle(int handle, const char* data, size_t count) override;
+    bool take_break() override;
+    [[noreturn]] void break_default() override;
+    void* allocate(size_t size) override;
+    void release(void* block) override;
+    [[noreturn]] void exit(int code) override;
+
+    // --- for tests and the runner -------------------------------------------
+    const config& settings() const { return config_; }
+    // The host path of a DOS path on drive C: ("" when it cannot be mapped).
+    std::string host_path(const char* dos_path) const;
+    // Screen text of the active page, one UTF-8 line per row.
+    std::vector<std::string> screen_text() const;
+    std::vector<std::string> screen_attrs() const;
+    std::vector<std::string> screen_ansi() const;
+    uint64_t pit_counts() const { return pit_; }
+    int allocations() const { return allocations_; }
+    // The tone now sounding (0: silent).
+    uint16_t tone() const { return tone_; }
+
+private:
+    void advance(uint64_t counts);  // let virtual time pass, firing events
+    void fire_due_events();
+    void log_line(const std::string& line);
+    uint64_t next_event_counts() const;
+
+    config config_;
+    pc::video video_;
+    uint8_t psp_[256] = {};
+    std::vector<char> env_block_;
+    std::vector<pc::key_code> keys_;
+    std::vector<pc::mouse_event> mouse_events_;
+    bool mouse_watched_ = false;
+    bool break_pending_ = false;
+    uint64_t pit_ = 0;  // virtual time since start, in timer counts (1193180 a second)
+    uint64_t start_counts_of_day_ = 0;
+    int64_t start_epoch_ = 0;
+    size_t next_event_ = 0;
+    std::vector<uint64_t> event_times_;
+    size_t next_snap_ = 0;
+    std::vector<uint32_t> snaps_;
+    uint16_t tone_ = 0;
+    int allocations_ = 0;
+    std::vector<void*> blocks_;
+    std::vector<std::FILE*> files_;
+    result result_;
+    std::FILE* stdout_file_ = nullptr;
+};
+
+// Dumps of a screen for vpc's --dump: text, attr, ansi.
+std::vector<std::string> dump_rows(const virtual_pc& m, const std::string& kind);
+
+}  // namespace vpc

@@ -1,0 +1,146 @@
+// BIOS keyboard services, DOS console, output and the break chain.
+#include "pc/dos.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace pc {
+
+bool bios_key_peek(machine& m, bool enhanced, key_code& k)
+{
+    for (;;) {
+        key_code raw;
+        if (!m.key_peek(raw))
+            return false;
+        if (enhanced) {
+            k = raw;
+            return true;
+        }
+        if (key_standard_form(raw, k))
+            return true;
+        m.key_read();  // the standard services drop keys they do not know
+    }
+}
+
+key_code bios_key_read(machine& m, bool enhanced)
+{
+    for (;;) {
+        key_code raw = m.key_read();
+        if (enhanced)
+            return raw;
+        key_code k;
+        if (key_standard_form(raw, k))
+            return k;
+    }
+}
+
+void dos_set_break(machine& m, break_action action, break_handler_fn handler)
+{
+    m.dos.on_break = action;
+    m.dos.handler = handler;
+}
+
+void dos_raise_break(machine& m)
+{
+    switch (m.dos.on_break) {
+    case break_action::ignore:
+        return;
+    case break_action::handler:
+        if (m.dos.handler) {
+            // As signal() does: the handler runs with the default action in force.
+            break_handler_fn h = m.dos.handler;
+            m.dos.on_break = break_action::default_action;
+            h(m);
+            return;
+        }
+        [[fallthrough]];
+    case break_action::default_action:
+        m.break_default();
+    }
+}
+
+void dos_check_break(machine& m)
+{
+    bool hit = m.take_break();
+    key_code k;
+    if (!hit && m.key_peek(k) && k.ch == 0x03) {
+        m.key_read();
+        hit = true;
+    }
+    if (hit)
+        dos_raise_break(m);
+}
+
+uint8_t dos_read_char(machine& m, bool check_break)
+{
+    if (m.dos.pending_scan >= 0) {
+        uint8_t s = uint8_t(m.dos.pending_scan);
+        m.dos.pending_scan = -1;
+        return s;
+    }
+    for (;;) {
+        if (check_break)
+            dos_check_break(m);
+        key_code k;
+        if (!bios_key_peek(m, false, k)) {
+            // Nothing typed: block in the host until a key or a break arrives.
+            if (!check_break) {
+                k = bios_key_read(m, false);
+            } else {
+                continue;
+            }
+        } else {
+            k = bios_key_read(m, false);
+        }
+        if (k.ch == 0) {
+            m.dos.pending_scan = k.scan;
+            return 0;
+        }
+        return k.ch;
+    }
+}
+
+bool dos_key_waiting(machine& m)
+{
+    dos_check_break(m);
+    if (m.dos.pending_scan >= 0)
+        return true;
+    key_code k;
+    return bios_key_peek(m, false, k);
+}
+
+void dos_write(machine& m, int handle, const char* text)
+{
+    m.write_handle(handle, text, std::strlen(text));
+}
+
+int dos_vprintf(machine& m, int handle, const char* format, va_list args)
+{
+    char buffer[1024];
+    int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    if (n < 0)
+        return n;
+    size_t len = size_t(n) < sizeof buffer ? size_t(n) : sizeof buffer - 1;
+    m.write_handle(handle, buffer, len);
+    return int(len);
+}
+
+int dos_printf(machine& m, int handle, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int n = dos_vprintf(m, handle, format, args);
+    va_end(args);
+    return n;
+}
+
+const char* dos_getenv(machine& m, const char* name)
+{
+    size_t len = std::strlen(name);
+    for (const char* s = m.environment(); s && *s; s += std::strlen(s) + 1)
+        if (std::strncmp(s, name, len) == 0 && s[len] == '=')
+            return s + len + 1;
+    return nullptr;
+}
+
+}  // namespace pc

@@ -1,0 +1,172 @@
+// The video memory model: cells, pages, cursor and the BIOS teletype.
+#include "pc/video.h"
+
+#include <algorithm>
+
+namespace pc {
+
+void video_init(video& v, uint8_t mode, int rows, int cols, bool colour_adapter)
+{
+    v.mode = mode;
+    v.colour_adapter = colour_adapter;
+    v.rows = int16_t(std::clamp(rows, 1, 255));
+    v.cols = int16_t(std::clamp(cols, 1, 255));
+    if (mode == 7)
+        v.page_count = 1;
+    else
+        v.page_count = v.rows <= 25 ? 8 : 4;
+    v.active_page = 0;
+    for (auto& c : v.cursor)
+        c = cursor_pos{};
+    int h = video_cell_height(v);
+    v.cursor_start = uint8_t(h - 3);
+    v.cursor_end = uint8_t(h - 2);
+    v.pending_scroll = 0;
+    v.cells.assign(size_t(v.page_count) * size_t(v.rows) * size_t(v.cols), blank_cell);
+}
+
+int video_cell_height(const video& v)
+{
+    if (v.rows > 25)
+        return 8;
+    return v.mode == 7 ? 14 : 16;
+}
+
+bool video_cursor_visible(const video& v)
+{
+    if (v.cursor_start & 0x20)
+        return false;
+    int start = v.cursor_start & 0x1F, end = v.cursor_end & 0x1F;
+    return start <= end && start < video_cell_height(v);
+}
+
+int16_t video_clamp_row(const video& v, int row)
+{
+    return int16_t(std::clamp(row, 0, v.rows - 1));
+}
+
+int16_t video_clamp_col(const video& v, int col)
+{
+    return int16_t(std::clamp(col, 0, v.cols - 1));
+}
+
+cell* video_page(video& v, int page)
+{
+    page = std::clamp(page, 0, v.page_count - 1);
+    return v.cells.data() + size_t(page) * size_t(v.rows) * size_t(v.cols);
+}
+
+const cell* video_page(const video& v, int page)
+{
+    page = std::clamp(page, 0, v.page_count - 1);
+    return v.cells.data() + size_t(page) * size_t(v.rows) * size_t(v.cols);
+}
+
+cell& video_at(video& v, int page, int row, int col)
+{
+    return video_page(v, page)[size_t(row) * size_t(v.cols) + size_t(col)];
+}
+
+const cell& video_at(const video& v, int page, int row, int col)
+{
+    return video_page(v, page)[size_t(row) * size_t(v.cols) + size_t(col)];
+}
+
+void video_scroll_rows(video& v, int page, int top, int left, int bottom, int right, int count,
+                       uint8_t attr, bool up)
+{
+    top = video_clamp_row(v, top);
+    bottom = video_clamp_row(v, bottom);
+    left = video_clamp_col(v, left);
+    right = video_clamp_col(v, right);
+    if (top > bottom || left > right)
+        return;
+    int height = bottom - top + 1;
+    if (count <= 0 || count > height)
+        count = height;
+    if (page == v.active_page && top == 0 && left == 0 && bottom == v.rows - 1 &&
+        right == v.cols - 1 && up && count < height)
+        v.pending_scroll += count;
+    cell fill{' ', attr};
+    if (up) {
+        for (int r = top; r <= bottom; r++)
+            for (int c = left; c <= right; c++)
+                video_at(v, page, r, c) =
+                    r + count <= bottom ? video_at(v, page, r + count, c) : fill;
+    } else {
+        for (int r = bottom; r >= top; r--)
+            for (int c = left; c <= right; c++)
+                video_at(v, page, r, c) = r - count >= top ? video_at(v, page, r - count, c) : fill;
+    }
+}
+
+static void teletype_line_feed(video& v)
+{
+    cursor_pos& cur = v.cursor[v.active_page];
+    if (cur.row < v.rows - 1) {
+        cur.row++;
+        return;
+    }
+    // The new bottom row takes the attribute of the cell under the cursor.
+    uint8_t attr = video_at(v, v.active_page, cur.row, cur.col).attr;
+    video_scroll_rows(v, v.active_page, 0, 0, v.rows - 1, v.cols - 1, 1, attr, true);
+}
+
+bool video_teletype(video& v, uint8_t byte)
+{
+    cursor_pos& cur = v.cursor[v.active_page];
+    cur.row = video_clamp_row(v, cur.row);
+    cur.col = video_clamp_col(v, cur.col);
+    switch (byte) {
+    case 0x07:
+        return true;
+    case 0x08:
+        if (cur.col > 0)
+            cur.col--;
+        return false;
+    case 0x0A:
+        teletype_line_feed(v);
+        return false;
+    case 0x0D:
+        cur.col = 0;
+        return false;
+    default:
+        video_at(v, v.active_page, cur.row, cur.col).ch = byte;
+        if (++cur.col >= v.cols) {
+            cur.col = 0;
+            teletype_line_feed(v);
+        }
+        return false;
+    }
+}
+
+size_t video_far_write(video& v, uint16_t segment, uint16_t offset, const uint8_t* data,
+                       size_t count)
+{
+    uint16_t own = v.colour_adapter && v.mode != 7 ? 0xB800 : 0xB000;
+    if (segment != own)
+        return 0;
+    constexpr int pitch = 80;
+    int rows_per_page = v.rows;
+    size_t page_bytes = size_t(rows_per_page) * pitch * 2;
+    page_bytes = (page_bytes + 0xFFF) & ~size_t(0xFFF);
+    size_t stored = 0;
+    for (size_t i = 0; i < count; i++) {
+        size_t at = size_t(offset) + i;
+        size_t page = at / page_bytes;
+        size_t in_page = at % page_bytes;
+        size_t index = in_page / 2;
+        int row = int(index / pitch), col = int(index % pitch);
+        if (page >= size_t(v.page_count) || row >= v.rows || col >= v.cols)
+            continue;
+        cell& c = video_at(v, int(page), row, col);
+        if (in_page % 2 == 0)
+            c.ch = data[i];
+        else
+            c.attr = data[i];
+        stored++;
+    }
+    return stored;
+}
+
+}  // namespace pc
