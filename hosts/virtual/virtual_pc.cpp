@@ -1,0 +1,702 @@
+// The virtual PC: video, keyboard queue, mouse, virtual ticks and calendar,
+// speaker trace, environment, files under a host folder, the command
+// interpreter's log, console output, breaks, allocation failure on demand.
+#include "hosts/virtual/virtual_pc.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "pc/cp437.h"
+#include "pc/dos.h"
+#include "pc/palette.h"
+
+namespace vpc {
+
+namespace {
+
+constexpr uint64_t pit_hz = 1193180;
+constexpr uint64_t tick_counts = 65536;
+constexpr uint32_t ticks_per_day = 0x1800B0;
+// A poll that finds nothing lets this much virtual time pass.
+constexpr uint64_t poll_quantum = tick_counts / 16;
+
+struct exit_signal {
+    int code;
+};
+struct stop_signal {};
+
+int64_t days_from_civil(int y, int m, int d)
+{
+    y -= m <= 2;
+    int64_t era = (y >= 0 ? y : y - 399) / 400;
+    int64_t yoe = y - era * 400;
+    int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+void civil_from_days(int64_t z, int& y, int& m, int& d)
+{
+    z += 719468;
+    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    int64_t doe = z - era * 146097;
+    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    int64_t yy = yoe + era * 400;
+    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    int64_t mp = (5 * doy + 2) / 153;
+    d = int(doy - (153 * mp + 2) / 5 + 1);
+    m = int(mp < 10 ? mp + 3 : mp - 9);
+    y = int(yy + (m <= 2));
+}
+
+std::string lower(std::string s)
+{
+    for (auto& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return s;
+}
+
+}  // namespace
+
+// --- events ------------------------------------------------------------------
+
+bool parse_event(const std::string& text, event& out, std::string& error)
+{
+    out = event{};
+    if (text == "break") {
+        out.kind = event_kind::brk;
+        return true;
+    }
+    auto colon = text.find(':');
+    if (colon == std::string::npos) {
+        error = "unknown event \"" + text + "\"";
+        return false;
+    }
+    std::string kind = text.substr(0, colon), arg = text.substr(colon + 1);
+    if (kind == "wait") {
+        char* end = nullptr;
+        unsigned long n = std::strtoul(arg.c_str(), &end, 10);
+        if (arg.empty() || *end || n > 0xFFFFFFFFul) {
+            error = "bad tick count in \"" + text + "\"";
+            return false;
+        }
+        out.kind = event_kind::wait;
+        out.ticks = uint32_t(n);
+        return true;
+    }
+    if (kind == "key") {
+        const pc::key_entry* k = arg == " " ? pc::key_find("Space") : pc::key_find(arg.c_str());
+        if (!k) {
+            error = "unknown key \"" + arg + "\"";
+            return false;
+        }
+        out.kind = event_kind::key;
+        out.key = k->enhanced;
+        return true;
+    }
+    if (kind == "click") {
+        std::string button = arg, at;
+        auto a = arg.find('@');
+        if (a != std::string::npos) {
+            button = arg.substr(0, a);
+            at = arg.substr(a + 1);
+        }
+        out.kind = event_kind::click;
+        if (button == "left")
+            out.button = pc::mouse_button::left;
+        else if (button == "right")
+            out.button = pc::mouse_button::right;
+        else if (button == "middle")
+            out.button = pc::mouse_button::middle;
+        else {
+            error = "unknown mouse button \"" + button + "\"";
+            return false;
+        }
+        if (!at.empty()) {
+            int r, c;
+            char extra;
+            if (std::sscanf(at.c_str(), "%d,%d%c", &r, &c, &extra) != 2) {
+                error = "bad click position \"" + at + "\"";
+                return false;
+            }
+            out.at_given = true;
+            out.row = r;
+            out.col = c;
+        }
+        return true;
+    }
+    error = "unknown event \"" + text + "\"";
+    return false;
+}
+
+bool parse_events(const std::string& text, std::vector<event>& out, std::string& error)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && text[i] == ' ')
+            i++;
+        if (i >= text.size())
+            break;
+        size_t j = text.find(' ', i);
+        if (j == std::string::npos)
+            j = text.size();
+        // "key: " is the space bar: the blank is the key, not a separator.
+        if (text.compare(i, j - i, "key:") == 0 && j < text.size()) {
+            j++;
+        }
+        event e;
+        if (!parse_event(text.substr(i, j - i), e, error))
+            return false;
+        out.push_back(e);
+        i = j;
+    }
+    return true;
+}
+
+// --- construction ------------------------------------------------------------
+
+virtual_pc::virtual_pc(const config& c) : config_(c)
+{
+    pc::video_init(video_, c.mono ? 7 : 3, c.rows, c.cols, !c.mono);
+    pc::cell fill{' ', c.attr};
+    size_t page = size_t(video_.rows) * size_t(video_.cols);
+    for (size_t i = 0; i < page; i++)
+        video_.cells[i] = i < c.initial.size() ? c.initial[i] : fill;
+    video_.cursor[0].row = pc::video_clamp_row(video_, c.cursor_row);
+    video_.cursor[0].col = pc::video_clamp_col(video_, c.cursor_col);
+
+    size_t n = std::min<size_t>(c.tail.size(), 126);
+    psp_[0] = 0xCD;
+    psp_[1] = 0x20;
+    psp_[0x80] = uint8_t(n);
+    std::memcpy(psp_ + 0x81, c.tail.data(), n);
+    psp_[0x81 + n] = 0x0D;
+
+    for (auto& s : c.env) {
+        env_block_.insert(env_block_.end(), s.begin(), s.end());
+        env_block_.push_back('\0');
+    }
+    env_block_.push_back('\0');
+
+    const date_time& at = c.at;
+    uint64_t sec_of_day = uint64_t(at.hour) * 3600 + uint64_t(at.minute) * 60 + uint64_t(at.second);
+    start_counts_of_day_ = sec_of_day * pit_hz + uint64_t(at.hundredths) * pit_hz / 100;
+    start_epoch_ = days_from_civil(at.year, at.month, at.day) * 86400;
+
+    uint64_t t = 0;
+    for (auto& e : c.input) {
+        if (e.kind == event_kind::wait)
+            t += uint64_t(e.ticks) * tick_counts;
+        event_times_.push_back(t);
+    }
+    snaps_ = c.snaps;
+    std::sort(snaps_.begin(), snaps_.end());
+
+    if (!c.stdout_file.empty())
+        stdout_file_ = std::fopen(c.stdout_file.c_str(), "wb");
+}
+
+virtual_pc::~virtual_pc()
+{
+    for (void* b : blocks_)
+        std::free(b);
+    for (auto* f : files_)
+        if (f)
+            std::fclose(f);
+    if (stdout_file_)
+        std::fclose(stdout_file_);
+}
+
+// --- time and events ---------------------------------------------------------
+
+void virtual_pc::log_line(const std::string& line)
+{
+    result_.log.push_back(line);
+}
+
+void virtual_pc::fire_due_events()
+{
+    while (next_event_ < config_.input.size() && event_times_[next_event_] <= pit_) {
+        const event& e = config_.input[next_event_++];
+        switch (e.kind) {
+        case event_kind::wait:
+            break;
+        case event_kind::key:
+            if (keys_.size() < 64)
+                keys_.push_back(e.key);
+            break;
+        case event_kind::brk:
+            break_pending_ = true;
+            break;
+        case event_kind::click: {
+            if (!config_.mouse || !mouse_watched_)
+                break;
+            int16_t r = e.at_given ? pc::video_clamp_row(video_, e.row) : int16_t(video_.rows / 2);
+            int16_t col = e.at_given ? pc::video_clamp_col(video_, e.col) : int16_t(video_.cols / 2);
+            mouse_events_.push_back({e.button, pc::mouse_action::press, r, col});
+            mouse_events_.push_back({e.button, pc::mouse_action::release, r, col});
+            break;
+        }
+        }
+    }
+}
+
+uint64_t virtual_pc::next_event_counts() const
+{
+    if (next_event_ < config_.input.size())
+        return event_times_[next_event_];
+    return UINT64_MAX;
+}
+
+void virtual_pc::advance(uint64_t counts)
+{
+    uint64_t target = pit_ + counts;
+    uint64_t limit = uint64_t(config_.limit) * tick_counts;
+    for (;;) {
+        while (next_snap_ < snaps_.size() && uint64_t(snaps_[next_snap_]) * tick_counts <= pit_) {
+            log_line("--- snap " + std::to_string(snaps_[next_snap_]));
+            for (auto& row : screen_text())
+                log_line(row);
+            next_snap_++;
+        }
+        if (pit_ >= limit)
+            throw stop_signal{};
+        if (pit_ >= target)
+            return;
+        uint64_t step = std::min({target, next_event_counts(), limit});
+        if (next_snap_ < snaps_.size())
+            step = std::min(step, uint64_t(snaps_[next_snap_]) * tick_counts);
+        if (step <= pit_)
+            step = pit_ + 1;
+        pit_ = step;
+        fire_due_events();
+    }
+}
+
+uint32_t virtual_pc::ticks()
+{
+    return uint32_t(((start_counts_of_day_ + pit_) / tick_counts) % ticks_per_day);
+}
+
+void virtual_pc::wait_ticks(uint16_t n)
+{
+    if (n == 0)
+        return;
+    uint64_t now_tick = (start_counts_of_day_ + pit_) / tick_counts;
+    uint64_t target = (now_tick + n) * tick_counts - start_counts_of_day_;
+    advance(target - pit_);
+}
+
+pc::dos_date virtual_pc::date()
+{
+    uint64_t counts = start_counts_of_day_ + pit_;
+    int64_t days = start_epoch_ / 86400 + int64_t(counts / (pit_hz * 86400));
+    int y, m, d;
+    civil_from_days(days, y, m, d);
+    int weekday = int(((days % 7) + 7 + 4) % 7);  // 1970-01-01 was a Thursday
+    return {uint16_t(y), uint8_t(m), uint8_t(d), uint8_t(weekday)};
+}
+
+pc::dos_time virtual_pc::time_of_day()
+{
+    uint64_t counts = (start_counts_of_day_ + pit_) % (pit_hz * 86400);
+    uint64_t sec = counts / pit_hz;
+    uint64_t hund = (counts % pit_hz) * 100 / pit_hz;
+    return {uint8_t(sec / 3600), uint8_t(sec / 60 % 60), uint8_t(sec % 60), uint8_t(hund)};
+}
+
+int64_t virtual_pc::calendar_seconds()
+{
+    return start_epoch_ + int64_t((start_counts_of_day_ + pit_) / pit_hz);
+}
+
+// --- video, keyboard, mouse, speaker -----------------------------------------
+
+bool virtual_pc::set_video_mode(uint8_t mode, int rows)
+{
+    if (mode != 3 && mode != 7)
+        return false;
+    if (rows != 25 && rows != 43 && rows != 50)
+        return false;
+    if ((mode == 7) != config_.mono)
+        return false;
+    pc::video_init(video_, mode, rows, video_.cols, !config_.mono);
+    return true;
+}
+
+void virtual_pc::beep()
+{
+    if (config_.trace)
+        log_line("trace " + std::to_string(pit_ / tick_counts) + " beep");
+}
+
+bool virtual_pc::key_peek(pc::key_code& k)
+{
+    fire_due_events();
+    if (!keys_.empty()) {
+        k = keys_.front();
+        return true;
+    }
+    advance(poll_quantum);
+    return false;
+}
+
+pc::key_code virtual_pc::key_read()
+{
+    fire_due_events();
+    while (keys_.empty()) {
+        uint64_t next = next_event_counts();
+        uint64_t limit = uint64_t(config_.limit) * tick_counts;
+        advance((next == UINT64_MAX ? limit : next) - pit_ + (next == pit_ ? 1 : 0));
+    }
+    pc::key_code k = keys_.front();
+    keys_.erase(keys_.begin());
+    return k;
+}
+
+int virtual_pc::mouse_reset()
+{
+    mouse_events_.clear();
+    return config_.mouse ? 2 : -2;
+}
+
+bool virtual_pc::mouse_next(pc::mouse_event& e)
+{
+    fire_due_events();
+    if (mouse_events_.empty())
+        return false;
+    e = mouse_events_.front();
+    mouse_events_.erase(mouse_events_.begin());
+    return true;
+}
+
+void virtual_pc::speaker(uint16_t hz)
+{
+    if (hz == tone_)
+        return;
+    tone_ = hz;
+    if (config_.trace)
+        log_line("trace " + std::to_string(pit_ / tick_counts) + " tone " + std::to_string(hz));
+}
+
+// --- DOS ---------------------------------------------------------------------
+
+bool virtual_pc::current_directory(int drive, char* out, size_t size)
+{
+    if (drive != 0 && drive != 3)
+        return false;
+    std::string d = config_.cwd;
+    if (d.size() >= 2 && d[1] == ':')
+        d = d.substr(2);
+    while (!d.empty() && (d.front() == '\\' || d.front() == '/'))
+        d.erase(d.begin());
+    for (auto& ch : d) {
+        if (ch == '/')
+            ch = '\\';
+        if (ch >= 'a' && ch <= 'z')
+            ch = char(ch - 'a' + 'A');
+    }
+    if (size == 0)
+        return false;
+    std::strncpy(out, d.c_str(), size - 1);
+    out[size - 1] = '\0';
+    return true;
+}
+
+bool virtual_pc::disk_free(int drive, pc::disk_space& out)
+{
+    if (drive != 0 && drive != 3)
+        return false;
+    out = config_.free;
+    return true;
+}
+
+std::string virtual_pc::host_path(const char* dos_path) const
+{
+    std::string p = dos_path;
+    if (p.size() >= 2 && p[1] == ':') {
+        if (p[0] != 'c' && p[0] != 'C')
+            return "";
+        p = p.substr(2);
+    }
+    for (auto& ch : p)
+        if (ch == '\\')
+            ch = '/';
+    std::string dir = config_.cwd;
+    if (dir.size() >= 2 && dir[1] == ':')
+        dir = dir.substr(2);
+    for (auto& ch : dir)
+        if (ch == '\\')
+            ch = '/';
+    std::string full = !p.empty() && p[0] == '/' ? p : dir + "/" + p;
+    // Walk the components, matching names without regard to case as DOS does;
+    // ".." stops at the root of the drive.
+    std::vector<std::string> parts;
+    size_t i = 0;
+    while (i <= full.size()) {
+        size_t j = full.find('/', i);
+        if (j == std::string::npos)
+            j = full.size();
+        std::string part = full.substr(i, j - i);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        i = j + 1;
+    }
+    namespace fs = std::filesystem;
+    fs::path at = config_.files;
+    for (auto& part : parts) {
+        fs::path exact = at / part;
+        std::error_code ec;
+        if (fs::exists(exact, ec)) {
+            at = exact;
+            continue;
+        }
+        bool found = false;
+        if (fs::is_directory(at, ec)) {
+            for (auto& entry : fs::directory_iterator(at, ec)) {
+                if (lower(entry.path().filename().string()) == lower(part)) {
+                    at = entry.path();
+                    found = true;
+                    break;
+                }
+            }
+        }
+        if (!found)
+            at = exact;
+    }
+    return at.string();
+}
+
+int virtual_pc::file_open(const char* path)
+{
+    std::string host = host_path(path);
+    if (host.empty() || std::filesystem::is_directory(host))
+        return -1;
+    std::FILE* f = std::fopen(host.c_str(), "rb");
+    if (!f)
+        return -1;
+    for (size_t i = 0; i < files_.size(); i++)
+        if (!files_[i]) {
+            files_[i] = f;
+            return int(i);
+        }
+    files_.push_back(f);
+    return int(files_.size() - 1);
+}
+
+int virtual_pc::file_read(int handle, void* buffer, size_t count)
+{
+    if (handle < 0 || size_t(handle) >= files_.size() || !files_[size_t(handle)])
+        return -1;
+    return int(std::fread(buffer, 1, count, files_[size_t(handle)]));
+}
+
+long virtual_pc::file_seek(int handle, long offset, int whence)
+{
+    if (handle < 0 || size_t(handle) >= files_.size() || !files_[size_t(handle)])
+        return -1;
+    std::FILE* f = files_[size_t(handle)];
+    if (std::fseek(f, offset, whence) != 0)
+        return -1;
+    return std::ftell(f);
+}
+
+void virtual_pc::file_close(int handle)
+{
+    if (handle < 0 || size_t(handle) >= files_.size() || !files_[size_t(handle)])
+        return;
+    std::fclose(files_[size_t(handle)]);
+    files_[size_t(handle)] = nullptr;
+}
+
+bool virtual_pc::file_exists(const char* path)
+{
+    std::string host = host_path(path);
+    std::error_code ec;
+    return !host.empty() && std::filesystem::is_regular_file(host, ec);
+}
+
+int virtual_pc::run_command(const char* command)
+{
+    if (config_.trace)
+        log_line("trace " + std::to_string(pit_ / tick_counts) + " run " + command);
+    // The interpreter's own pause: its message and one key.
+    std::string c = lower(command);
+    while (!c.empty() && c.back() == ' ')
+        c.pop_back();
+    if (c == "pause") {
+        pc::dos_write(*this, 1, "Press any key to continue . . .");
+        pc::dos_read_char(*this, false);
+        pc::dos_write(*this, 1, "\n");
+    }
+    return 0;
+}
+
+void virtual_pc::write_handle(int handle, const char* data, size_t count)
+{
+    if (handle == 2)
+        result_.stderr_text.append(data, count);
+    if (handle == 1 && stdout_file_) {
+        // As a DOS text stream writes a file: line ends as CR LF.
+        for (size_t i = 0; i < count; i++) {
+            if (data[i] == '\n')
+                std::fputc('\r', stdout_file_);
+            std::fputc(data[i], stdout_file_);
+        }
+        std::fflush(stdout_file_);
+        result_.stdout_text.append(data, count);
+        return;
+    }
+    if (handle != 1 && handle != 2)
+        return;
+    for (size_t i = 0; i < count; i++) {
+        uint8_t b = uint8_t(data[i]);
+        if (b == '\n')
+            pc::video_teletype(video_, '\r');
+        if (pc::video_teletype(video_, b))
+            beep();
+    }
+}
+
+bool virtual_pc::take_break()
+{
+    fire_due_events();
+    bool b = break_pending_;
+    break_pending_ = false;
+    return b;
+}
+
+void virtual_pc::break_default()
+{
+    if (config_.trace)
+        log_line("trace " + std::to_string(pit_ / tick_counts) + " break handed on");
+    // The C library's default action for the interrupt signal ends the program
+    // with exit code 3.
+    throw exit_signal{3};
+}
+
+void* virtual_pc::allocate(size_t size)
+{
+    allocations_++;
+    if (config_.fail_alloc && allocations_ == config_.fail_alloc)
+        return nullptr;
+    void* b = std::calloc(1, size ? size : 1);
+    if (b)
+        blocks_.push_back(b);
+    return b;
+}
+
+void virtual_pc::release(void* block)
+{
+    auto it = std::find(blocks_.begin(), blocks_.end(), block);
+    if (it != blocks_.end()) {
+        std::free(*it);
+        blocks_.erase(it);
+    }
+}
+
+void virtual_pc::exit(int code)
+{
+    throw exit_signal{code};
+}
+
+result virtual_pc::run(program_main program)
+{
+    result_ = result{};
+    try {
+        fire_due_events();
+        program(*this);
+        result_.exit_code = 0;
+    } catch (const exit_signal& e) {
+        result_.exit_code = e.code & 0xFF;
+    } catch (const stop_signal&) {
+        result_.stopped = true;
+    }
+    if (config_.trace && !result_.stopped)
+        log_line("trace " + std::to_string(pit_ / tick_counts) + " exit " +
+                 std::to_string(result_.exit_code));
+    // Snaps past the end show the screen as the program left it.
+    while (next_snap_ < snaps_.size()) {
+        log_line("--- snap " + std::to_string(snaps_[next_snap_]));
+        for (auto& row : screen_text())
+            log_line(row);
+        next_snap_++;
+    }
+    result_.ticks = uint32_t(pit_ / tick_counts);
+    return result_;
+}
+
+// --- dumps -------------------------------------------------------------------
+
+std::vector<std::string> virtual_pc::screen_text() const
+{
+    std::vector<std::string> rows;
+    for (int r = 0; r < video_.rows; r++) {
+        std::string line;
+        for (int c = 0; c < video_.cols; c++) {
+            char buf[4];
+            size_t n = pc::utf8_encode(
+                pc::cp437_to_unicode(pc::video_at(video_, video_.active_page, r, c).ch), buf);
+            line.append(buf, n);
+        }
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+std::vector<std::string> virtual_pc::screen_attrs() const
+{
+    std::vector<std::string> rows;
+    static const char hex[] = "0123456789abcdef";
+    for (int r = 0; r < video_.rows; r++) {
+        std::string line;
+        for (int c = 0; c < video_.cols; c++) {
+            uint8_t a = pc::video_at(video_, video_.active_page, r, c).attr;
+            line += hex[a >> 4];
+            line += hex[a & 15];
+        }
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+std::vector<std::string> virtual_pc::screen_ansi() const
+{
+    std::vector<std::string> rows;
+    bool mono = video_.mode == 7;
+    for (int r = 0; r < video_.rows; r++) {
+        std::string line;
+        int last = -1;
+        for (int c = 0; c < video_.cols; c++) {
+            const pc::cell& cl = pc::video_at(video_, video_.active_page, r, c);
+            if (cl.attr != last) {
+                char seq[40];
+                line.append(seq, pc::sgr_sequence(pc::style_for_attr(cl.attr, mono), seq));
+                last = cl.attr;
+            }
+            char buf[4];
+            line.append(buf, pc::utf8_encode(pc::cp437_to_unicode(cl.ch), buf));
+        }
+        line += "\033[0m";
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+std::vector<std::string> dump_rows(const virtual_pc& m, const std::string& kind)
+{
+    if (kind == "text")
+        return m.screen_text();
+    if (kind == "attr")
+        return m.screen_attrs();
+    return m.screen_ansi();
+}
+
+}  // namespace vpc
