@@ -289,7 +289,7 @@ bool key_standard_form(key_code k, key_code& standard)
 {
     // Scan codes from 85h up (F11, F12 and their shifted forms, Ctrl+Up/Down,
     // the Alt forms of the cursor block) exist only with the enhanced services.
-    if (k.scan >= 0x85)
+    if (k.scan >= 0x85 && k.scan != 0xE0)
         return false;
     standard = k;
     if (k.ch == 0xE0 && k.scan != 0)
