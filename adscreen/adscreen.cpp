@@ -1,0 +1,31 @@
+// The advertisement program: the stored image goes into the colour text buffer
+// in one block, one key is read, then the screen is cleared and a farewell
+// printed. The image itself is data in image.cpp.
+#include "adscreen/adscreen.h"
+
+#include "pc/dos.h"
+#include "pc/video.h"
+#include "screen/cells.h"
+#include "screen/cursor.h"
+
+namespace adscreen {
+
+const char farewell[] = "\n\nThe Vornach Awaits\n";
+
+void run(pc::machine& m)
+{
+    // No mode or adapter check: on a monochrome adapter the colour buffer is not
+    // displayed and the image simply stays unseen.
+    pc::video_far_write(m.vid(), 0xB800, 0, image, image_bytes);
+
+    // Any key will do, Ctrl-C included; of an extended key only the leading 0 is
+    // taken, so its scan code stays for whoever reads the console next.
+    pc::dos_read_char(m, false);
+
+    screen::clear_screen(m);
+    screen::set_cursor(m, 0, 0);
+    int written = pc::dos_printf(m, 1, "%s", farewell);
+    m.exit(written);
+}
+
+}  // namespace adscreen
