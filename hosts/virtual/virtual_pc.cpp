@@ -11,6 +11,7 @@
 #include "pc/cp437.h"
 #include "pc/dos.h"
 #include "pc/palette.h"
+#include "hosts/virtual/svg.h"
 
 namespace vpc {
 
@@ -696,6 +697,8 @@ std::vector<std::string> dump_rows(const virtual_pc& m, const std::string& kind)
         return m.screen_text();
     if (kind == "attr")
         return m.screen_attrs();
+    if (kind == "svg")
+        return screen_svg(m.screen());
     return m.screen_ansi();
 }
 

@@ -112,6 +112,7 @@ public:
 
     // --- for tests and the runner -------------------------------------------
     const config& settings() const { return config_; }
+    const pc::video& screen() const { return video_; }
     // The host path of a DOS path on drive C: ("" when it cannot be mapped).
     std::string host_path(const char* dos_path) const;
     // Screen text of the active page, one UTF-8 line per row.

@@ -53,7 +53,7 @@ const char usage[] =
     "  --limit TICKS              stop a run that has not ended by then (default 100000)\n"
     "  --trace                    print trace lines (tone, run, exit)\n"
     "  --snap TICKS               print the screen's text after TICKS ticks (repeatable)\n"
-    "  --dump text|attr|ansi      what to print at the end (repeatable)\n";
+    "  --dump text|attr|ansi|svg  what to print at the end (repeatable)\n";
 
 [[noreturn]] void fail(const std::string& message)
 {
@@ -230,7 +230,7 @@ int main(int argc, char** argv)
             cfg.snaps.push_back(uint32_t(number(a, value("--snap"), 0, 0x7FFFFFFF)));
         else if (a == "--dump") {
             std::string v = value("--dump");
-            if (v != "text" && v != "attr" && v != "ansi")
+            if (v != "text" && v != "attr" && v != "ansi" && v != "svg")
                 fail("bad dump kind \"" + v + "\"");
             dumps.push_back(v);
         } else if (a == "--help") {
