@@ -20,4 +20,10 @@ struct box_chars {
 };
 box_chars box_style_chars(int style);
 
+// Draws the frame on a page cell by cell, leaving out the cells that lie off
+// the screen (window borders are cut at the screen's edge, not refused).
+// style < 0: every part is ch.
+void box_draw_clipped(pc::video& v, int page, int top, int left, int bottom, int right, int style,
+                      int ch, uint8_t attr);
+
 }  // namespace screen

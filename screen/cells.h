@@ -9,6 +9,10 @@ namespace screen {
 
 constexpr int rect_pairs = 0x02;  // write_rect/save_rect: text is char/attr pairs
 
+// Text modes (0-3 and 7): the operations marked "text modes only" write video
+// memory directly and do nothing in the others.
+bool text_mode(const pc::video& v);
+
 // The character under the cursor, and its colours.
 int read_char_attr(pc::machine& m, int& foreground, int& background);
 // Writes the character count times from the cursor on; the cursor stays.

@@ -1,0 +1,35 @@
+// Keyboard operations of the kit (BIOS int 16h): reads and peeks go through
+// the standard or the enhanced services, as the program has switched them.
+#include "screen/keyboard.h"
+
+#include "pc/dos.h"
+
+namespace screen {
+
+int read_key(pc::machine& m, int& scan)
+{
+    pc::key_code k = pc::bios_key_read(m, m.kit.enhanced_keyboard);
+    scan = k.scan;
+    return k.ch;
+}
+
+bool key_waiting(pc::machine& m, int& ch, int& scan)
+{
+    pc::key_code k;
+    if (!pc::bios_key_peek(m, m.kit.enhanced_keyboard, k))
+        return false;
+    ch = k.ch;
+    scan = k.scan;
+    return true;
+}
+
+int set_extended_keyboard(pc::machine& m, int on)
+{
+    if (!m.enhanced_keyboard_present())
+        return -1;
+    int previous = m.kit.enhanced_keyboard ? 1 : 0;
+    m.kit.enhanced_keyboard = on != 0;
+    return previous;
+}
+
+}  // namespace screen
