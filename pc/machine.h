@@ -11,6 +11,7 @@
 
 namespace screen {
 struct window;
+struct library_directory;
 }
 
 namespace pc {
@@ -51,6 +52,7 @@ struct kit_state {
     bool mouse_hooked = false;
     uint32_t mouse_record = 0;  // recorded event word (0: none)
     int16_t mouse_row = 0, mouse_col = 0;
+    screen::library_directory* library = nullptr;  // the help library's directory in memory
 };
 
 // DOS-level state shared by every host (the console's pending scan code, the

@@ -1,0 +1,519 @@
+// The run sequence of kliv from start to exit code, the layout of the prompt
+// and its frame (and putting back what they covered), and the scrolling wait
+// with the end-of-wait test that every wait step makes.
+#include "kliv/kliv.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "kliv/dollar.h"
+#include "kliv/get_msg.h"
+#include "kliv/p_error.h"
+#include "kliv/parser.h"
+#include "kliv/settings.h"
+#include "pc/dos.h"
+#include "screen/kit.h"
+
+namespace kliv {
+
+namespace {
+
+// --- layout state ------------------------------------------------------------
+// The cells under the frame: rows r-1 .. r+2 of the frame's columns. Sized
+// for screens far wider than 80 columns; a wider frame is cut at its right.
+constexpr int area_rows = 4, area_columns = 1024;
+uint8_t prompt_area_copy[area_rows * area_columns * 2];
+bool prompt_area_saved = false;
+
+// The whole screen for clear-and-centre mode 2, as many rows as fit.
+constexpr int screen_copy_cells = 16384;
+uint8_t screen_copy[screen_copy_cells * 2];
+bool screen_copy_valid = false;
+int screen_copy_rows = 0;
+int screen_copy_cursor_row = 0, screen_copy_cursor_col = 0;
+
+// The display file of the scrolling wait, open until the clean-up.
+text_file display_stream;
+
+// The clock of the time-out: whole seconds of the timer ticks, which never
+// jump when someone sets the date or time; a midnight wrap is carried on.
+constexpr uint32_t ticks_per_day = 0x1800B0;
+uint32_t clock_last_ticks = 0;
+uint64_t clock_day_ticks = 0;
+bool clock_started = false;
+
+int32_t clock_seconds(pc::machine& m)
+{
+    uint32_t t = m.ticks();
+    if (!clock_started) {
+        clock_started = true;
+        clock_last_ticks = t;
+        clock_day_ticks = 0;
+    }
+    if (t < clock_last_ticks)
+        clock_day_ticks += ticks_per_day;
+    clock_last_ticks = t;
+    // 1193180 / 65536 ticks a second.
+    return int32_t((clock_day_ticks + t) * 65536u / 1193180u);
+}
+
+int fg_of(int attr) { return attr & 0x0F; }
+int bg_of(int attr) { return (attr >> 4) & 0x0F; }
+
+int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// The rectangle of the saved prompt area, clamped to the screen and the copy.
+struct rect {
+    int top, left, bottom, right;
+};
+
+rect prompt_area(int r, int c, int n)
+{
+    int last_row = settings.max_row - 1, last_col = settings.max_col - 1;
+    rect a{clamp(r - 1, 0, last_row), clamp(c - 5, 0, last_col), clamp(r + 2, 0, last_row),
+           clamp(c + n + 6, 0, last_col)};
+    if (a.right - a.left + 1 > area_columns)
+        a.right = a.left + area_columns - 1;
+    return a;
+}
+
+// Columns of the screen that the layout counts with (80 on the PC).
+int columns() { return settings.max_col; }
+
+void write_blanks(pc::machine& m, int count)
+{
+    static constexpr char blanks[] = "                                ";
+    constexpr int chunk = int(sizeof blanks) - 1;
+    while (count > 0) {
+        int n = count < chunk ? count : chunk;
+        m.write_handle(1, blanks, size_t(n));
+        count -= n;
+    }
+}
+
+void run_exec_command(pc::machine& m)
+{
+    char* line = settings.scratch_line;
+    std::snprintf(line, scratch_line_size, " Executing %s... ", settings.exec_command);
+    int len = int(std::strlen(line));
+    int row = settings.cursor_row + 1;
+    screen::write_rect(m, row, 5, row, 4 + len, line, 0, 14, 1, 0);
+    screen::set_cursor_shape(m, values.cursor_hidden, values.cursor_first_line,
+                             values.cursor_last_line, 0);
+    screen::set_cursor(m, settings.cursor_row, settings.cursor_col);
+    m.run_command(settings.exec_command);  // its result is not ours to judge
+    screen::set_cursor_shape(m, 1, 0, 13, 1);
+}
+
+[[noreturn]] void clean_up(pc::machine& m, int c)
+{
+    while (pc::dos_key_waiting(m))
+        pc::dos_read_char(m, true);
+    if (!settings.message_mode && prompt_area_saved)
+        restore_prompt_area(m, settings.cursor_row, c, settings.prompt_length);
+    if (text_file_is_open(display_stream))
+        text_file_close(m, display_stream);
+    if (settings.wait_clock_shown) {
+        // The cell where the hour-wait marker may stand.
+        int row = settings.max_row - 1, col = settings.max_col - 1;
+        screen::write_rect(m, row, col, row, col, " ", 0, settings.current_foreground,
+                           settings.current_background, 0);
+    }
+    if (settings.message_mode && window_on())
+        settings.cursor_row = int16_t(settings.cursor_row + 1);
+    if (settings.clear_center_mode == 2 && screen_copy_taken())
+        restore_screen(m);
+    else
+        screen::set_cursor(m, settings.cursor_row, settings.cursor_col);
+    if (values.use_mouse)
+        screen::hook_mouse_events(m, 1);
+    screen::set_cursor_shape(m, values.cursor_hidden, values.cursor_first_line,
+                             values.cursor_last_line, 0);
+    screen::set_tone(m, 0);
+    end_program(m, values.exit_code & 0xFF);
+}
+
+}  // namespace
+
+void run(pc::machine& m)
+{
+    run_start(m);
+    run_prompt(m);
+}
+
+void run_start(pc::machine& m)
+{
+    prompt_area_saved = false;
+    screen_copy_valid = false;
+    clock_started = false;
+    display_stream = text_file{};
+
+    init_settings(m);
+    if (screen::detect_mouse(m) != 0)
+        values.use_mouse = 1;  // also "no driver": the first poll finds out
+    if (screen::set_extended_keyboard(m, 1) == -1)
+        screen::set_extended_keyboard(m, 0);
+    pc::dos_set_break(m, pc::break_action::handler, break_handler);
+    erase_echoed_command(m);
+
+    prescan_options(m);
+    walk_options(m);
+    if (settings.exec_enabled)
+        run_exec_command(m);
+    finish_prompt_text(m);
+}
+
+void run_prompt(pc::machine& m)
+{
+    layout_prepare();
+    values.exit_code = 0;
+    if (settings.timeout_seconds != 0)
+        settings.start_time = clock_seconds(m);
+
+    if (settings.clear_center_mode != 0)
+        clear_and_centre(m);
+    int c = layout_column(m);
+    if (settings.custom_prompt)
+        settings.prompt_text = settings.system_variable.text;
+    layout_frame(m, c);
+    values.exit_code = int16_t(
+        scroll_wait(m, settings.prompt_text, settings.cursor_row, settings.prompt_length, c));
+    clean_up(m, c);
+}
+
+void erase_echoed_command(pc::machine& m)
+{
+    char* line = settings.scratch_line;
+    // Positions 0 .. max_col: the last one reads the last column again.
+    int positions = columns() + 1;
+    if (positions > scratch_line_size - 1)
+        positions = scratch_line_size - 1;
+    std::memset(line, 0, size_t(positions));
+    int row = settings.cursor_row - 1;
+    for (int i = 0; i < positions; ++i) {
+        screen::set_cursor(m, row, i);
+        int fg = 0, bg = 0;
+        line[i] = char(screen::read_char_attr(m, fg, bg));
+    }
+    line[positions] = 0;
+    for (char* p = line; *p; ++p)
+        if (*p >= 'a' && *p <= 'z')
+            *p = char(*p - 'a' + 'A');
+
+    if (std::strstr(line, "KLIV")) {
+        // The command that started us: blank it and stand at its start.
+        screen::set_cursor(m, row, 0);
+        write_blanks(m, columns() - 1);
+        pc::dos_write(m, 1, "\r");
+    } else {
+        pc::dos_write(m, 1, "\n");
+        if (window_on())
+            pc::dos_write(m, 1, "\n");
+    }
+}
+
+// --- layout --------------------------------------------------------------------
+
+void layout_prepare()
+{
+    if (settings.location_given)
+        settings.cursor_row = settings.prompt_row;
+    if (settings.cursor_row == 0)
+        settings.cursor_row = 1;
+
+    int n = settings.display_file_enabled ? columns()
+                                          : int(std::strlen(settings.system_variable.text));
+    if (n == 0)
+        n = default_prompt_length;
+    // The whole frame fits across the screen.
+    int limit = columns() - (window_on() ? 2 : 0) - (dots_shown() ? 8 : 0);
+    if (limit < 1)
+        limit = 1;
+    if (n > limit)
+        n = limit;
+    settings.prompt_length = int16_t(n);
+
+    if (settings.cycle_gap == gap_of_prompt)
+        settings.cycle_gap = uint16_t(n);
+    if (settings.clear_center_mode != 0)
+        settings.cursor_row = 10;
+}
+
+void clear_and_centre(pc::machine& m)
+{
+    if (settings.clear_center_mode == 0)
+        return;
+    if (settings.clear_center_mode == 2) {
+        int first = 0, last = 0;
+        screen::get_cursor(m, screen_copy_cursor_row, screen_copy_cursor_col, first, last);
+        screen_copy_rows = settings.max_row;
+        if (screen_copy_rows * columns() > screen_copy_cells)
+            screen_copy_rows = screen_copy_cells / columns();
+        screen::save_rect(m, 0, 0, screen_copy_rows - 1, columns() - 1, screen_copy, 0,
+                          screen::rect_pairs);
+        screen_copy_valid = true;
+    }
+    int row = settings.max_row - 1, col = settings.max_col - 1;
+    screen::set_cursor(m, row, col);
+    int fg = 0, bg = 0;
+    int ch = screen::read_char_attr(m, fg, bg);
+    screen::clear_screen(m);
+    if (ch == '*' && fg == 3 && bg == settings.current_background) {
+        // The hour-wait marker stays, now cyan on black.
+        screen::set_cursor(m, row, col);
+        screen::put_char_attr(m, 3, 0, '*', 1);
+    }
+}
+
+int layout_column(pc::machine& m)
+{
+    int n = settings.prompt_length;
+    if (!settings.location_given)
+        return columns() / 2 - n / 2;
+    int limit = columns() - (window_on() ? 2 : 0) - (dots_shown() ? 8 : 0);
+    int c = settings.prompt_col;
+    if (c + n > limit) {
+        if (!settings.quiet_errors)
+            range_warning(m, "/L(col)", uint16_t(c));
+        c = limit - n;
+    }
+    // The /L column names the leftmost column of the whole frame.
+    if (window_on())
+        c += 1;
+    if (dots_shown())
+        c += 4;
+    return c;
+}
+
+void layout_frame(pc::machine& m, int c)
+{
+    int n = settings.prompt_length;
+    int max_row = settings.max_row;
+    int r;
+    if (!window_on()) {
+        r = settings.cursor_row == max_row - 1 ? max_row - 1 : settings.cursor_row - 1;
+    } else {
+        if (settings.cursor_row > max_row - 3) {
+            screen::scroll_rows(m, max_row - settings.cursor_row, 7, 0, 0, max_row + 1,
+                                columns() - 1, 0);
+            settings.cursor_row = int16_t(2 * settings.cursor_row - max_row);
+        }
+        r = settings.cursor_row;
+    }
+    settings.cursor_row = int16_t(r);
+
+    rect a = prompt_area(r, c, n);
+    screen::save_rect(m, a.top, a.left, a.bottom, a.right, prompt_area_copy, 0, screen::rect_pairs);
+    prompt_area_saved = true;
+
+    if (window_on()) {
+        int style = settings.border_style;
+        int wa = settings.window_attribute;
+        // The junctions join a line of dots to the sides of the box.
+        int left = 0, right = 0;
+        if (style >= 1 && style <= 16) {
+            bool left_double = ((style - 1) & 0x01) != 0;
+            bool right_double = ((style - 1) & 0x04) != 0;
+            if (settings.dot_char == 0xC4) {
+                left = left_double ? 0xC7 : 0xC3;
+                right = right_double ? 0xB6 : 0xB4;
+            } else if (settings.dot_char == 0xCD) {
+                left = left_double ? 0xCC : 0xC6;
+                right = right_double ? 0xB9 : 0xB5;
+            }
+        }
+        // The shadow goes first: the box covers all of it but a strip one
+        // row below and two columns right of the box.
+        int sa = settings.shadow_attribute;
+        int box_left = dots_shown() ? c - 5 : c - 1;
+        int box_right = dots_shown() ? c + n + 4 : c + n;
+        if (settings.shadow_enabled)
+            screen::paint_rect(m, r, box_left + 2, r + 2, box_right + 2, fg_of(sa), bg_of(sa));
+        screen::draw_box(m, r - 1, box_left, r + 1, box_right, style - 1, settings.border_char, wa);
+        if (left) {
+            screen::set_cursor(m, r, box_left);
+            screen::put_char_attr(m, fg_of(wa), bg_of(wa), left, 1);
+            screen::set_cursor(m, r, box_right);
+            screen::put_char_attr(m, fg_of(wa), bg_of(wa), right, 1);
+        }
+    }
+
+    int da = settings.dot_attribute;
+    if (dots_shown()) {
+        screen::set_cursor(m, r, c - 4);
+        screen::put_char_attr(m, fg_of(da), bg_of(da), settings.dot_char & 0xFF, n + 8);
+    } else {
+        screen::set_cursor(m, r, c);
+        screen::put_char_attr(m, fg_of(da), bg_of(da), ' ', n);
+    }
+}
+
+void restore_prompt_area(pc::machine& m, int r, int c, int n)
+{
+    rect a = prompt_area(r, c, n);
+    screen::write_rect(m, a.top, a.left, a.bottom, a.right, prompt_area_copy, 0, 0, 0,
+                       screen::rect_pairs);
+}
+
+bool screen_copy_taken() { return screen_copy_valid; }
+
+void restore_screen(pc::machine& m)
+{
+    screen::set_video_mode(m, values.start_video_mode, settings.max_row);
+    screen::select_display_page(m, values.start_page);
+    screen::write_rect(m, 0, 0, screen_copy_rows - 1, columns() - 1, screen_copy, 0, 0, 0,
+                       screen::rect_pairs);
+    screen::set_cursor(m, screen_copy_cursor_row, screen_copy_cursor_col);
+}
+
+// --- the wait --------------------------------------------------------------------
+
+int hour_reached(pc::machine& m)
+{
+    pc::dos_time now = m.time_of_day();
+    bool hour = settings.wait_hour == 99 || settings.wait_hour == now.hour;
+    bool minute = settings.wait_minute == 99 || settings.wait_minute == now.minute;
+    return hour && minute ? 1 : 0;
+}
+
+int check_wait_end(pc::machine& m)
+{
+    if (values.use_mouse) {
+        uint32_t event = 0;
+        int row = 0, col = 0;
+        // Releases, clicks and double clicks of any button; the event stays
+        // recorded, so a click seen once is seen by every later step.
+        if (screen::poll_mouse_event(m, 0xCF, 0xF000, screen::mouse_keep_event, event, row, col) ==
+            -2)
+            values.use_mouse = 0;
+        else
+            values.last_mouse_event = event;
+    }
+    if (pc::dos_key_waiting(m) || values.last_mouse_event != 0) {
+        // A locked hour wait leaves keys in the buffer for the clean-up.
+        if (!settings.wait_clock_shown) {
+            if (!settings.key_list_given)
+                return 0;
+            int scan = 0;
+            int ch = screen::read_key(m, scan);
+            values.last_scan_code = int16_t(scan);
+            int code = match_listed_key(ch, scan);
+            if (code != no_match)
+                return code;
+        }
+    }
+    if (settings.timeout_seconds != 0 && !settings.wait_clock_shown) {
+        uint32_t elapsed = uint32_t(clock_seconds(m) - settings.start_time);
+        if (elapsed >= settings.timeout_seconds)
+            return 1;
+    }
+    if (hour_reached(m) && settings.wait_until_enabled)
+        return 202;
+    return wait_goes_on;
+}
+
+namespace {
+
+// Copies text into the wait's own buffer, cut to fit.
+void load_text(char* buffer, size_t size, const char* text)
+{
+    size_t n = std::strlen(text);
+    if (n >= size)
+        n = size - 1;
+    std::memcpy(buffer, text, n);
+    buffer[n] = 0;
+}
+
+// The next character of the display file as the field shows it.
+char display_char(pc::machine& m)
+{
+    int ch = text_file_getc(m, display_stream);
+    if (display_stream.eof)
+        text_file_rewind(m, display_stream);
+    if (ch < 0x20 || ch >= 0x80)
+        return ' ';
+    return char(ch);
+}
+
+}  // namespace
+
+int scroll_wait(pc::machine& m, const char* text, int r, int n, int c)
+{
+    int gap_count = 0;
+    bool roll_started = false, message_loaded = false;
+    get_msg_reset();
+
+    if (settings.display_file_enabled &&
+        !text_file_open(m, display_stream, settings.display_file_path))
+        settings.display_file_enabled = 0;  // the prompt text scrolls instead
+
+    static char buffer[system_variable_buffer_size];
+    load_text(buffer, sizeof buffer, text);
+    int ta = settings.text_attribute, da = settings.dot_attribute;
+    int right = c + n - 1;
+
+    for (;;) {
+        if (settings.custom_prompt) {
+            // Variables such as the time are current in every pass.
+            expand_prompt(m);
+            load_text(buffer, sizeof buffer, settings.system_variable.text);
+        }
+
+        // The text enters at the right and moves left one column a step.
+        for (size_t j = 0; j < std::strlen(buffer); ++j) {
+            screen::set_cursor(m, r, right);
+            screen::wait_ticks(m, settings.scroll_delay);
+            int code = check_wait_end(m);
+            if (code != wait_goes_on)
+                return code;
+            if (settings.display_file_enabled) {
+                j = 0;
+                buffer[0] = display_char(m);
+            }
+            screen::scroll_columns(m, 1, 7, r, c, r, right, 1);
+            screen::put_char_attr(m, fg_of(ta), bg_of(ta), uint8_t(buffer[j]), 1);
+        }
+
+        // The end of a pass: a beep, or a pause to read the prompt.
+        if (settings.sound_frequency != 0) {
+            screen::set_tone(m, settings.sound_frequency);
+            if (!settings.display_file_enabled)
+                screen::wait_ticks(m, 9);
+            screen::set_tone(m, 0);
+        } else if (!settings.display_file_enabled) {
+            screen::wait_ticks(m, 9);
+        }
+        if (settings.display_file_enabled)
+            continue;
+
+        // The gap: dots push the text out to the left.
+        for (uint16_t j = 0; j < settings.cycle_gap; ++j) {
+            screen::set_cursor(m, r, right);
+            screen::wait_ticks(m, settings.scroll_delay);
+            int code = check_wait_end(m);
+            if (code != wait_goes_on)
+                return code;
+            screen::scroll_columns(m, 1, 7, r, c, r, right, 1);
+            screen::put_char_attr(m, fg_of(da), bg_of(da), settings.dot_char & 0xFF, 1);
+
+            // Idle messages: after the first 25 gap steps of the default
+            // prompt, every step draws; one draw in 25 loads a message,
+            // and the step after a load puts the default prompt back.
+            if (!roll_started)
+                ++gap_count;
+            if (message_loaded) {
+                message_loaded = false;
+                load_text(buffer, sizeof buffer, default_prompt);
+            } else if (gap_count == 25 && !settings.custom_prompt) {
+                roll_started = true;
+                random_seed(unsigned(m.calendar_seconds() & 0xFFFF));
+                if (random_next() % 25 == 0) {
+                    get_msg(buffer);
+                    message_loaded = true;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace kliv
