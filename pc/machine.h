@@ -144,6 +144,20 @@ struct machine {
     // Ends the program with the exit code; never returns.
     [[noreturn]] virtual void exit(int code) = 0;
 
+    // --- memory of the command interpreter ---------------------------------
+    // Conventional memory as the DOS memory control blocks see it: n bytes
+    // from the linear address, or nullptr where the host has no such memory.
+    virtual const uint8_t* dos_memory(uint32_t address, size_t n)
+    {
+        (void)address;
+        (void)n;
+        return nullptr;
+    }
+    // The master environment read directly (NAME=VALUE strings, each
+    // NUL-terminated, an empty one last) on hosts without DOS memory; nullptr
+    // where it is found by walking the memory control blocks.
+    virtual const char* master_environment_block() { return nullptr; }
+
     kit_state kit;
     dos_state dos;
 };
