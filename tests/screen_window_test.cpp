@@ -74,6 +74,32 @@ TEST(screen_window, frame_and_centred_titles_sit_outside_the_interior)
     EXPECT_EQ(attrs(m, 4, 3, 3), "2f2f2f");
 }
 
+TEST(screen_window, titles_in_all_six_places)
+{
+    struct {
+        uint16_t place;
+        int row, col;  // where the title starts
+    } cases[] = {
+        {screen::title_top_left, 1, 3},    {screen::title_top_centre, 1, 5},
+        {screen::title_top_right, 1, 7},   {screen::title_bottom_left, 4, 3},
+        {screen::title_bottom_centre, 4, 5}, {screen::title_bottom_right, 4, 7},
+    };
+    for (const auto& k : cases) {
+        vpc::virtual_pc m(blank(7, 14));
+        screen::border_record b;
+        b.flags = uint16_t(1 | k.place);
+        b.top_title = "TTT";
+        b.bottom_title = "BBB";
+        // Interior rows 2-3, columns 3-9 (7 wide): centre 3 + 9 / 2 - 3 / 2 - 1 = 5.
+        screen::window* w = shown(m, 2, 7, 0x1F, 2, 3, b);
+        const char* want = k.row == 1 ? "TTT" : "BBB";
+        EXPECT_EQ(chars(m, k.row, k.col, 3), want) << "place " << k.place;
+        const int other = k.row == 1 ? 4 : 1;
+        EXPECT_EQ(chars(m, other, 3, 7).find_first_of("TB"), std::string::npos);
+        screen::destroy_window(m, w);
+    }
+}
+
 TEST(screen_window, hiding_in_any_order_gives_the_screen_back)
 {
     screen::border_record framed;
