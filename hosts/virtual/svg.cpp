@@ -46,6 +46,8 @@ std::vector<std::string> screen_svg(const pc::video& v)
     out.push_back(line);
     out.push_back("<style>text{font-family:'DejaVu Sans Mono',monospace;font-size:15px;"
                   "white-space:pre}</style>");
+    // The screen's own black, so the picture reads the same on a light page.
+    out.push_back("<rect width=\"100%\" height=\"100%\" fill=\"#000000\"/>");
     for (int r = 0; r < v.rows; r++) {
         // Backgrounds as runs of one colour, then each glyph on its cell.
         int c = 0;
