@@ -1,0 +1,90 @@
+// The two waits besides the scrolling one: the static wait of pause-scrolling
+// and message mode (the text stands still and is rewritten), and the silent
+// wait of no-screen-output mode (nothing drawn). Both end through check_wait_end.
+#include <cstring>
+
+#include "kliv/dollar.h"
+#include "kliv/kliv.h"
+#include "kliv/p_music.h"
+#include "kliv/settings.h"
+#include "screen/kit.h"
+
+namespace kliv {
+
+namespace {
+
+// The highest character index written: the frame's sides take two columns.
+constexpr int write_limit_plain = 71, write_limit_window = 69;
+
+char static_text[system_variable_buffer_size];
+
+void load_static_text(const char* text)
+{
+    size_t n = std::strlen(text);
+    if (n >= sizeof static_text)
+        n = sizeof static_text - 1;
+    std::memcpy(static_text, text, n);
+    static_text[n] = 0;
+}
+
+// A locked hour wait leaves a typed key waiting, and the keyboard status then
+// answers at once on every round: without a sleep of its own such a poll
+// would spin (and virtual time would never move). Only the clock and a break
+// can end that wait, so a tick a round is quick enough.
+void rest_when_locked(pc::machine& m)
+{
+    if (settings.wait_clock_shown)
+        screen::wait_ticks(m, 1);
+}
+
+}  // namespace
+
+int static_wait(pc::machine& m, const char* text, int r, int c, int stop_after_writing)
+{
+    load_static_text(text);
+    int limit = window_on() ? write_limit_window : write_limit_plain;
+    int fg = settings.text_attribute & 0x0F, bg = (settings.text_attribute >> 4) & 0x0F;
+
+    // The text is rewritten at most once a tick: nothing on the screen (the
+    // time of a $T included) can change faster, and a round that finds the
+    // tick unchanged only checks for the end of the wait.
+    bool written = false;
+    uint32_t written_tick = 0;
+    for (;;) {
+        uint32_t now = m.ticks();
+        if (!written || now != written_tick) {
+            if (settings.custom_prompt) {
+                // Variables such as the time stay current on the screen.
+                expand_prompt(m);
+                load_static_text(settings.system_variable.text);
+            }
+            size_t length = std::strlen(static_text);
+            for (size_t i = 0; i < length && int(i) <= limit; ++i) {
+                if (settings.jingle_enabled)
+                    play_next_note(m, settings.jingle_stream);
+                screen::set_cursor(m, r, c + int(i));
+                screen::put_char_attr(m, fg, bg, uint8_t(static_text[i]), 1);
+            }
+            written = true;
+            written_tick = now;
+            if (stop_after_writing)
+                return 0;
+        }
+        int code = check_wait_end(m);
+        if (code != wait_goes_on)
+            return code;
+        rest_when_locked(m);
+    }
+}
+
+int silent_wait(pc::machine& m)
+{
+    for (;;) {
+        int code = check_wait_end(m);
+        if (code != wait_goes_on)
+            return code;
+        rest_when_locked(m);
+    }
+}
+
+}  // namespace kliv
