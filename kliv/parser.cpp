@@ -1,5 +1,7 @@
-// The option text: the pre-scan, the walk that hands switches to parse_switch
-// and collects the prompt text, the trim, the range warning, the key list match.
+// The option text: the pre-scan of the command tail and the KLIV variable,
+// the walk that hands switches to parse_switch and collects the prompt text,
+// every switch with its argument, the range warning, the prompt text's trim.
+// The key list's tokens and matching live in parser_keys.
 #include "kliv/parser.h"
 
 #include <cstdio>
@@ -7,7 +9,9 @@
 
 #include "kliv/dollar.h"
 #include "kliv/p_error.h"
+#include "kliv/p_help_codes.h"
 #include "kliv/settings.h"
+#include "kliv/version.h"
 #include "pc/dos.h"
 #include "screen/kit.h"
 
@@ -16,8 +20,18 @@ namespace kliv {
 namespace {
 
 constexpr int hold_cleared = 250;  // bytes of the Hold Buffer cleared for each switch
+constexpr int warning_wait_ticks = 100;
+constexpr int star_colour = 3;     // the hour-wait marker, cyan
 
 int upper(int ch) { return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch; }
+
+// The character at a read position of the option text; beyond the buffer
+// is the end of the text.
+uint8_t option_char(uint16_t pos)
+{
+    const work_buffer& t = settings.temporary;
+    return pos < t.size ? uint8_t(t.text[pos]) : 0;
+}
 
 // Appends one character of prompt text; a full buffer keeps its end.
 void append_prompt_char(char ch)
@@ -29,14 +43,625 @@ void append_prompt_char(char ch)
     }
 }
 
+// --- arguments -------------------------------------------------------------------
+
+enum class arg_class : uint8_t { digits, signed_digits, time, place, name, dot };
+
+bool belongs(arg_class c, uint8_t ch)
+{
+    bool digit = ch >= '0' && ch <= '9';
+    switch (c) {
+    case arg_class::digits:
+        return digit;
+    case arg_class::signed_digits:
+        return digit || ch == '-';
+    case arg_class::time:
+        return digit || ch == ':' || ch == '*';
+    case arg_class::place:
+        return digit || ch == ',';
+    case arg_class::name:
+        return ch >= '!' && ch <= '~' && ch != '/';
+    case arg_class::dot:
+        return ch != 0 && ch != ' ' && ch != '\t' && ch != '\n';
+    }
+    return false;
+}
+
+// Appends one argument character to the Hold Buffer; a full buffer keeps
+// its end (the caller learns the whole length and warns).
+void hold_append(uint8_t ch)
+{
+    work_buffer& h = settings.hold;
+    if (h.pos + 1 < h.size) {
+        h.text[h.pos++] = char(ch);
+        h.text[h.pos] = 0;
+    }
+}
+
+// Collects the argument of the class from pos into the Hold Buffer; pos is
+// left at the character that ended it. The result is the argument's whole
+// length, which is more than the Hold Buffer kept when it was too long.
+uint16_t collect(uint16_t& pos, arg_class c)
+{
+    uint16_t length = 0;
+    for (;;) {
+        uint8_t ch = option_char(pos);
+        if (ch == 0 || !belongs(c, ch))
+            return length;
+        hold_append(ch);
+        ++pos;
+        ++length;
+    }
+}
+
+bool too_long_for_hold(uint16_t length) { return length > settings.hold.size - 1; }
+
+// The warning for an argument cut to fit: the value is the length typed.
+// The argument has been used by then, so the warning's text may take the
+// Hold Buffer from its start.
+void warn_cut(pc::machine& m, const char* name, uint16_t length)
+{
+    if (settings.quiet_errors)
+        return;
+    settings.hold.pos = 0;
+    range_warning(m, name, length);
+}
+
+void warn(pc::machine& m, const char* name, int16_t value)
+{
+    if (!settings.quiet_errors)
+        range_warning(m, name, uint16_t(value));
+}
+
+// A numeric switch: its argument collected and converted.
+int16_t numeric_argument(pc::machine& m, uint16_t& pos, arg_class c, const char* name)
+{
+    uint16_t length = collect(pos, c);
+    int16_t value = decimal_value(settings.hold.text);
+    if (too_long_for_hold(length))
+        warn_cut(m, name, length);
+    return value;
+}
+
+// --- the switches ----------------------------------------------------------------
+
+void attribute_switch(pc::machine& m, uint16_t& pos, int16_t& attribute, const char* name,
+                      bool dots)
+{
+    int16_t v = numeric_argument(m, pos, arg_class::signed_digits, name);
+    if (v >= 0 && v <= 255) {
+        attribute = v;
+    } else if (v == -1) {
+        attribute = current_colours();
+    } else if (dots && v == -2) {
+        settings.no_dots = 1;
+        attribute = 0;
+    } else {
+        warn(m, name, v);
+    }
+}
+
+void window_switch(pc::machine& m, uint16_t& pos)
+{
+    int16_t v = numeric_argument(m, pos, arg_class::signed_digits, "/W");
+    if (v == -1)
+        settings.window_attribute = current_colours();
+    else if (v >= 0 && v <= 254)
+        settings.window_attribute = v;
+    else if (v != 255)
+        warn(m, "/W", v);
+}
+
+// Runs to the first ")"; parentheses do not nest. Errors end the program
+// through the fatal box, or with quiet mode drop the switch.
+void exec_switch(pc::machine& m, uint16_t& pos)
+{
+    if (option_char(pos) != '(') {
+        if (!settings.quiet_errors)
+            error_box(m, 3, msg_exec_no_open);
+        if (option_char(pos) != 0)
+            ++pos;
+        return;
+    }
+    ++pos;
+    if (option_char(pos) == ')') {
+        if (!settings.quiet_errors)
+            error_box(m, 3, msg_exec_empty);
+        ++pos;
+        return;
+    }
+    uint16_t start = pos;
+    while (option_char(pos) != 0 && option_char(pos) != ')')
+        ++pos;
+    if (option_char(pos) == 0) {
+        if (!settings.quiet_errors)
+            error_box(m, 3, msg_exec_no_close);
+        return;  // nothing after the switch is parsed
+    }
+    uint16_t length = uint16_t(pos - start);
+    ++pos;  // past the ")"
+
+    // The commands are stored one after the other; the first one runs. A
+    // command that does not fit whole is not stored: a cut command would do
+    // something else than the one typed.
+    work_buffer& r = settings.run;
+    if (r.pos + length + 1 > r.size) {
+        if (!settings.quiet_errors) {
+            settings.hold.pos = 0;
+            range_warning(m, "/E", length);
+        }
+        return;
+    }
+    std::memcpy(r.text + r.pos, settings.temporary.text + start, length);
+    r.text[r.pos + length] = 0;
+    r.pos = uint16_t(r.pos + length + 1);
+    settings.exec_enabled = 1;
+}
+
+// Copies text into a field of the given size when it fits whole.
+bool copy_whole(char* field, size_t size, const char* text)
+{
+    size_t n = std::strlen(text);
+    if (n >= size)
+        return false;
+    std::memcpy(field, text, n + 1);
+    return true;
+}
+
+// Builds dir + "\" + name into out when it fits whole.
+bool join_path(char* out, size_t size, const char* dir, size_t dir_length, const char* name)
+{
+    size_t name_length = std::strlen(name);
+    bool separator = dir_length > 0 && dir[dir_length - 1] != '\\' && dir[dir_length - 1] != '/';
+    size_t total = dir_length + (separator ? 1 : 0) + name_length;
+    if (total >= size)
+        return false;
+    std::memcpy(out, dir, dir_length);
+    size_t n = dir_length;
+    if (separator)
+        out[n++] = '\\';
+    std::memcpy(out + n, name, name_length + 1);
+    return true;
+}
+
+// The end of the PATH element starting at s: a ";" ends it, and so does a
+// ":" that is no drive letter's, for hosts whose PATH is separated that way.
+const char* path_element_end(const char* s)
+{
+    const char* p = s;
+    for (; *p; ++p) {
+        if (*p == ';')
+            break;
+        bool drive = p == s + 1 && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'));
+        if (*p == ':' && !drive)
+            break;
+    }
+    return p;
+}
+
+// Looks for the name in the current directory, then along PATH; the full
+// path found is left in scratch_line.
+bool search_path(pc::machine& m, const char* name)
+{
+    char* out = settings.scratch_line;
+    if (!name[0])
+        return false;
+    char dir[scratch_line_size];
+    int drive = m.current_drive();
+    dir[0] = char('A' + drive);
+    dir[1] = ':';
+    dir[2] = '\\';
+    if (m.current_directory(0, dir + 3, sizeof dir - 3) &&
+        join_path(out, scratch_line_size, dir, std::strlen(dir), name) && m.file_exists(out))
+        return true;
+    const char* path = pc::dos_getenv(m, "PATH");
+    for (const char* s = path; s && *s;) {
+        const char* e = path_element_end(s);
+        if (e > s && join_path(out, scratch_line_size, s, size_t(e - s), name) &&
+            m.file_exists(out))
+            return true;
+        s = *e ? e + 1 : e;
+    }
+    return false;
+}
+
+// /F and /J: the name as given, or as found along the current directory and
+// PATH; the result is 1 when a file was found (path_field then holds it).
+int file_switch(pc::machine& m, uint16_t& pos, char* path_field, const char* name)
+{
+    uint16_t length = collect(pos, arg_class::name);
+    if (too_long_for_hold(length)) {
+        // A cut name could find some other file.
+        warn_cut(m, name, length);
+        return 0;
+    }
+    copy_whole(path_field, path_size, settings.hold.text);
+    if (path_field[0] && m.file_exists(path_field))
+        return 1;
+    if (search_path(m, path_field)) {
+        copy_whole(path_field, path_size, settings.scratch_line);
+        return 1;
+    }
+    return 0;
+}
+
+void jingle_switch(pc::machine& m, uint16_t& pos)
+{
+    if (file_switch(m, pos, settings.jingle_file_path, "/J"))
+        settings.jingle_enabled = 1;
+    // One tune plays: a file of an earlier /J is let go.
+    if (text_file_is_open(settings.jingle_stream))
+        text_file_close(m, settings.jingle_stream);
+    if (!settings.jingle_file_path[0] ||
+        !text_file_open(m, settings.jingle_stream, settings.jingle_file_path))
+        settings.jingle_enabled = 0;
+}
+
+// The marker cell of a clock wait: the bottom-right corner.
+void corner(int& row, int& col)
+{
+    row = settings.max_row - 1;
+    col = settings.max_col - 1;
+}
+
+// Blanks the marker of a clock wait that is now off, which would otherwise
+// stay behind after the run (the clean-up blanks it only for a clock wait).
+void take_back_marker(pc::machine& m)
+{
+    int row = 0, col = 0, first = 0, last = 0;
+    screen::get_cursor(m, row, col, first, last);
+    int corner_row = 0, corner_col = 0;
+    corner(corner_row, corner_col);
+    screen::set_cursor(m, corner_row, corner_col);
+    int fg = 0, bg = 0;
+    if (screen::read_char_attr(m, fg, bg) == '*' && fg == star_colour &&
+        bg == settings.current_background)
+        screen::write_rect(m, corner_row, corner_col, corner_row, corner_col, " ", 0,
+                           settings.current_foreground, settings.current_background, 0);
+    screen::set_cursor(m, row, col);
+}
+
+void hour_switch(pc::machine& m, uint16_t& pos)
+{
+    bool clock_was_shown = settings.wait_clock_shown != 0;
+    uint16_t length = collect(pos, arg_class::time);
+    char* hour_text = settings.hold.text;
+    char* minute_text = std::strchr(hour_text, ':');
+    if (!minute_text) {
+        warn(m, "/H", decimal_value(hour_text));
+        settings.wait_until_enabled = 0;
+        settings.wait_clock_shown = 0;
+    } else {
+        *minute_text++ = 0;
+        char* third = std::strchr(minute_text, ':');
+        if (third) {
+            *third++ = 0;
+            settings.wait_clock_shown = 1;
+            clock_was_shown = true;
+            if (third[0] == '*') {
+                int row = 0, col = 0;
+                corner(row, col);
+                screen::write_rect(m, row, col, row, col, "*", 0, star_colour,
+                                   settings.current_background, 0);
+            }
+        }
+        // These two warn even in quiet mode: a wrong clock time is never silent.
+        int16_t hour = decimal_value(hour_text);
+        if ((hour >= 0 && hour <= 23) || hour == 99) {
+            settings.wait_hour = hour;
+            settings.wait_until_enabled = 1;
+        } else {
+            range_warning(m, "/H(hour)", uint16_t(hour));
+            settings.wait_until_enabled = 0;
+            settings.wait_clock_shown = 0;
+        }
+        int16_t minute = decimal_value(minute_text);
+        if ((minute >= 0 && minute <= 59) || minute == 99) {
+            settings.wait_minute = minute;
+            settings.wait_until_enabled = 1;
+        } else {
+            range_warning(m, "/H(min)", uint16_t(minute));
+            settings.wait_until_enabled = 0;
+            settings.wait_clock_shown = 0;
+        }
+    }
+    if (clock_was_shown && !settings.wait_clock_shown)
+        take_back_marker(m);
+    if (too_long_for_hold(length))
+        warn_cut(m, "/H", length);
+}
+
+void key_switch(pc::machine& m, uint16_t& pos)
+{
+    uint16_t length = collect(pos, arg_class::name);
+    work_buffer& k = settings.keys;
+    size_t have = std::strlen(settings.hold.text);
+    size_t room = size_t(k.size - 1 - k.pos);
+    bool cut = too_long_for_hold(length) || have > room;
+    if (have > room)
+        have = room;
+    std::memcpy(k.text + k.pos, settings.hold.text, have);
+    k.pos = uint16_t(k.pos + have);
+    k.text[k.pos] = 0;
+    if (settings.key_list[0])
+        settings.key_list_given = 1;
+    int tokens = prepare_key_list(settings.key_list);
+    // The list may have shrunk: a later /K joins it at its new end, and the
+    // function keys accepted so far stay accepted.
+    k.pos = uint16_t(std::strlen(settings.key_list));
+    bool marked = false;
+    for (char mark : settings.fkey_marks)
+        marked = marked || mark;
+    settings.key_count = int16_t(tokens != 0 || marked ? 1 : 0);
+    if (settings.key_count)
+        load_fkey_codes();
+    if (cut)
+        warn_cut(m, "/K", length);
+}
+
+void location_switch(pc::machine& m, uint16_t& pos)
+{
+    uint16_t length = collect(pos, arg_class::place);
+    char* row_text = settings.hold.text;
+    char* col_text = std::strchr(row_text, ',');
+    if (!col_text) {
+        warn(m, "/L", decimal_value(row_text));
+    } else {
+        *col_text++ = 0;
+        settings.prompt_row = decimal_value(row_text);
+        settings.prompt_col = decimal_value(col_text);  // a further "," ends it
+        if (settings.prompt_row > settings.max_row) {
+            warn(m, "/L(row)", settings.prompt_row);
+            settings.prompt_row = settings.max_row;
+        } else {
+            settings.location_given = 1;
+        }
+    }
+    if (too_long_for_hold(length))
+        warn_cut(m, "/L", length);
+}
+
+void border_switch(pc::machine& m, uint16_t& pos)
+{
+    uint8_t first = option_char(pos);
+    if (first == '0' && option_char(uint16_t(pos + 1)) != 0) {
+        // /O0c: a border of the character c, whatever it is.
+        settings.border_style = 0;
+        settings.border_char = option_char(uint16_t(pos + 1));
+        pos = uint16_t(pos + 2);
+        return;
+    }
+    // The character after O always belongs to the argument.
+    uint16_t length = 0;
+    if (first != 0) {
+        hold_append(first);
+        ++pos;
+        length = 1;
+    }
+    length = uint16_t(length + collect(pos, arg_class::signed_digits));
+    int16_t v = decimal_value(settings.hold.text);
+    if (v >= 0 && v <= 16)
+        settings.border_style = v;
+    else
+        warn(m, "/O", v);
+    if (too_long_for_hold(length))
+        warn_cut(m, "/O", length);
+}
+
+void dot_switch(pc::machine& m, uint16_t& pos)
+{
+    // The first character: of the argument, or the blank that ended it at once.
+    uint8_t first = option_char(pos);
+    uint16_t length = collect(pos, arg_class::dot);
+    int16_t v = decimal_value(settings.hold.text);
+    settings.dot_char = v > 0 ? v : int16_t(first);
+    if (too_long_for_hold(length))
+        warn_cut(m, "/Y", length);
+}
+
 }  // namespace
+
+int16_t decimal_value(const char* text)
+{
+    const char* p = text;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+    uint16_t v = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        v = uint16_t(v * 10u + unsigned(*p - '0'));
+    if (negative)
+        v = uint16_t(0u - v);
+    return int16_t(v);
+}
+
+const char* host_argument_word(const char* argument)
+{
+    if (std::strcmp(argument, "--help") == 0)
+        return "/?";
+    if (std::strcmp(argument, "--version") == 0)
+        return "/V";
+    return argument;
+}
+
+void parse_switch(pc::machine& m, uint16_t& pos)
+{
+    // Every switch starts with a fresh argument.
+    std::memset(settings.hold.text, 0, hold_cleared);
+    settings.hold.pos = 0;
+
+    int letter = upper(option_char(pos));
+    switch (letter) {
+    case 'A':
+    case 'I':
+    case 'Q':
+        ++pos;  // the pre-scan has acted on them
+        return;
+    case 'M':
+        ++pos;
+        settings.message_mode = 1;
+        return;
+    case 'N':
+        ++pos;
+        settings.no_screen_output = 1;
+        return;
+    case 'P':
+        ++pos;
+        settings.pause_scrolling = 1;
+        return;
+    case 'B':
+        ++pos;
+        attribute_switch(m, pos, settings.dot_attribute, "/B", true);
+        return;
+    case 'C':
+        ++pos;
+        attribute_switch(m, pos, settings.text_attribute, "/C", false);
+        return;
+    case 'D': {
+        ++pos;
+        int16_t v = numeric_argument(m, pos, arg_class::digits, "/D");
+        if (v >= 0 && v <= 20)
+            settings.scroll_delay = v;
+        else
+            warn(m, "/D", v);
+        return;
+    }
+    case 'E':
+        ++pos;
+        exec_switch(m, pos);
+        return;
+    case 'F':
+        ++pos;
+        if (file_switch(m, pos, settings.display_file_path, "/F"))
+            settings.display_file_enabled = 1;
+        return;
+    case 'G':
+        ++pos;
+        settings.cycle_gap = uint16_t(numeric_argument(m, pos, arg_class::digits, "/G"));
+        return;
+    case 'H':
+        ++pos;
+        hour_switch(m, pos);
+        return;
+    case 'J':
+        ++pos;
+        jingle_switch(m, pos);
+        return;
+    case 'K':
+        ++pos;
+        key_switch(m, pos);
+        return;
+    case 'L':
+        ++pos;
+        location_switch(m, pos);
+        return;
+    case 'O':
+        ++pos;
+        border_switch(m, pos);
+        return;
+    case 'S': {
+        ++pos;
+        int16_t v = numeric_argument(m, pos, arg_class::digits, "/S");
+        if (v == 0)
+            settings.sound_frequency = 2000;
+        else if (v >= 19 && v <= 15000)
+            settings.sound_frequency = v;
+        else
+            warn(m, "/S", v);
+        return;
+    }
+    case 'T': {
+        ++pos;
+        uint16_t v = uint16_t(numeric_argument(m, pos, arg_class::digits, "/T"));
+        if (v <= 43200)
+            settings.timeout_seconds = v;
+        else
+            warn(m, "/T", int16_t(v));
+        return;
+    }
+    case 'W':
+        ++pos;
+        window_switch(m, pos);
+        return;
+    case 'X': {
+        ++pos;
+        uint8_t next = option_char(pos);
+        settings.clear_center_mode = next == '1' ? 2 : 1;
+        if (next == '0' || next == '1')
+            ++pos;
+        return;
+    }
+    case 'Y':
+        ++pos;
+        dot_switch(m, pos);
+        return;
+    case 'Z': {
+        ++pos;
+        int16_t v = numeric_argument(m, pos, arg_class::digits, "/Z");
+        if (v >= 1 && v <= 255) {
+            settings.shadow_enabled = 1;
+            settings.shadow_attribute = v;
+        } else {
+            warn(m, "/Z", v);
+        }
+        return;
+    }
+    default:
+        // No switch: the "/" is prompt text, and reading resumes at the
+        // character itself, which the walk then takes as prompt text too.
+        append_prompt_char('/');
+        return;
+    }
+}
 
 void prescan_options(pc::machine& m)
 {
-    // The option text starts as the command tail as typed.
-    copy_into_buffer(settings.temporary, settings.hold.text);
-    settings.temporary.pos = 0;
+    work_buffer& t = settings.temporary;
+    const char* tail = settings.hold.text;
+
+    // The words are looked for in the command tail alone, in any case.
+    copy_into_buffer(t, tail);
+    for (char* p = t.text; *p; ++p)
+        *p = char(upper(uint8_t(*p)));
+    const char* words = t.text;
+
+    if (std::strstr(words, "/DOS")) {
+        // The interpreter's own pause, with the cursor still as we found it.
+        m.run_command("pause");
+        end_program(m, 0);
+    }
     screen::set_cursor_shape(m, 1, 0, 13, 1);
+    // "/?": the on-line help comes with the help library.
+    if (std::strstr(words, "/Q"))
+        settings.quiet_errors = 1;
+    if (std::strstr(words, "/C?"))
+        color_help(m);
+    if (std::strstr(words, "/K??"))
+        key_code_help(m);
+    if (std::strstr(words, "/V"))
+        version_screen(m);  // restores the cursor and stands on row 23
+    if (std::strstr(words, "/A"))
+        settings.abort_batch = 1;
+
+    // The option text keeps the case it was typed in.
+    copy_into_buffer(t, tail);
+    t.pos = 0;
+    if (std::strstr(tail, "/I") || std::strstr(tail, "/i"))
+        return;
+    const char* value = pc::dos_getenv(m, "KLIV");
+    if (!value)
+        return;
+    // The variable goes in front; when both do not fit, the variable is cut,
+    // never what was typed.
+    size_t tail_length = std::strlen(tail);
+    size_t value_length = std::strlen(value);
+    size_t room = size_t(t.size - 1) - tail_length;
+    if (value_length > room)
+        value_length = room;
+    std::memmove(t.text + value_length, tail, tail_length + 1);
+    std::memcpy(t.text, value, value_length);
 }
 
 void walk_options(pc::machine& m)
@@ -51,24 +676,6 @@ void walk_options(pc::machine& m)
             parse_switch(m, t.pos);
         else
             append_prompt_char(ch);
-    }
-}
-
-void parse_switch(pc::machine& m, uint16_t& pos)
-{
-    (void)m;
-    // Every switch starts with a fresh argument.
-    std::memset(settings.hold.text, 0, hold_cleared);
-    settings.hold.pos = 0;
-
-    // A letter beyond the end of the text is the end of the text.
-    int letter = pos < settings.temporary.size ? upper(uint8_t(settings.temporary.text[pos])) : 0;
-    switch (letter) {
-    default:
-        // No switch: the "/" is prompt text, and reading resumes at the
-        // character itself, which the walk then takes as prompt text too.
-        append_prompt_char('/');
-        return;
     }
 }
 
@@ -92,27 +699,16 @@ void range_warning(pc::machine& m, const char* name, uint16_t value)
     int left = settings.max_col / 2 - len / 2;
     screen::write_rect(m, settings.cursor_row, left, settings.cursor_row, left + len - 1, text, 0, 15,
                        4, 0);
-    for (int tick = 0; tick < 100; ++tick) {
+    for (int tick = 0; tick < warning_wait_ticks; ++tick) {
         if (pc::dos_key_waiting(m)) {
-            pc::dos_read_char(m, true);
+            // The key is gone whole: an extended key's second byte too, so it
+            // cannot end the wait that follows.
+            if (pc::dos_read_char(m, true) == 0 && m.dos.pending_scan >= 0)
+                pc::dos_read_char(m, true);
             return;
         }
         screen::wait_ticks(m, 1);
     }
-}
-
-int match_listed_key(int ch, int scan)
-{
-    int pressed = upper(ch);
-    for (const char* k = settings.key_list; k && *k; ++k)
-        if (upper(uint8_t(*k)) == pressed)
-            return pressed;
-    if (settings.key_count != 0)
-        for (int n = 0; n < 12; ++n)
-            if (settings.fkey_codes[n].ch == ch && settings.fkey_codes[n].scan == scan &&
-                settings.fkey_marks[n])
-                return 150 + n + 1;
-    return no_match;
 }
 
 }  // namespace kliv

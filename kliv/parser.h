@@ -7,7 +7,9 @@
 
 namespace kliv {
 
-// The command tail into the Temporary Buffer as the option text; hides the cursor.
+// The words that act at once ("/DOS", the help and version screens, which end
+// the run with 0), quiet mode and batch abort; then the option text: the KLIV
+// variable in front of the command tail (unless "/I"), in the Temporary Buffer.
 void prescan_options(pc::machine& m);
 // Reads the option text: each "/" goes to parse_switch, all else is prompt text.
 void walk_options(pc::machine& m);
@@ -19,6 +21,21 @@ void finish_prompt_text(pc::machine& m);
 // A one-line red warning for a value out of range; waits up to 100 ticks for a key.
 void range_warning(pc::machine& m, const char* name, uint16_t value);
 
+// The decimal value of a switch argument: blanks and tabs skipped, an optional
+// sign, digits up to the first other character; kept in 16 bits (65536 is 0).
+int16_t decimal_value(const char* text);
+
+// On hosts whose shell may expand "/?" as a file pattern, a whole argument
+// "--help" stands for "/?" and "--version" for "/V": the word to put in the
+// command tail in place of the argument (the argument itself otherwise).
+const char* host_argument_word(const char* argument);
+
+// --- the key list ----------------------------------------------------------
+// Takes the [F1]-[F12] tokens out of the list (changed in place) and marks
+// those function keys accepted; 0 when the list held no "[" at all.
+int prepare_key_list(char* list);
+// The two codes the keyboard delivers for each of F1-F12.
+void load_fkey_codes();
 // The exit code of a key just read when the key list accepts it, else -1.
 constexpr int no_match = -1;
 int match_listed_key(int ch, int scan);

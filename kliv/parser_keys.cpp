@@ -1,0 +1,76 @@
+// The key list of /K: its function-key tokens, the codes the keyboard gives
+// for F1-F12, and the match of a key pressed during the wait. The switch
+// itself (collecting the list) is parse_switch's.
+#include <cstring>
+
+#include "kliv/parser.h"
+#include "kliv/settings.h"
+
+namespace kliv {
+
+namespace {
+
+constexpr int function_keys = 12;
+constexpr int max_token_rounds = 13;
+constexpr int fkey_exit_base = 150;
+
+// F1-F10 give 0 and the scan codes 3Bh-44h; F11 and F12 (enhanced keyboard
+// services only) give 0 with 85h and 86h.
+constexpr fkey_code fkey_table[function_keys] = {
+    {0, 0x3B}, {0, 0x3C}, {0, 0x3D}, {0, 0x3E}, {0, 0x3F}, {0, 0x40},
+    {0, 0x41}, {0, 0x42}, {0, 0x43}, {0, 0x44}, {0, 0x85}, {0, 0x86},
+};
+
+int upper(int ch) { return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch; }
+
+}  // namespace
+
+int prepare_key_list(char* list)
+{
+    int found = 0;
+    for (int round = 0; round < max_token_rounds; ++round) {
+        char* open = std::strchr(list, '[');
+        if (!open)
+            break;
+        found = 1;
+        // Only a capital F starts a token; this "[" and the rest stay keys.
+        if (open[1] != 'F')
+            break;
+        size_t rest = std::strlen(open);
+        size_t digits = rest > 3 && open[3] == ']' ? 1 : 2;
+        size_t length = digits == 1 ? 4 : 5;
+        if (length > rest)
+            length = rest;  // the list ends inside the token
+        size_t have = rest - 2 < digits ? rest - 2 : digits;
+        char* number = settings.scratch_line;
+        std::memcpy(number, open + 2, have);
+        number[have] = 0;
+        int n = decimal_value(number);
+        if (n >= 1 && n <= function_keys)
+            settings.fkey_marks[n - 1] = 1;
+        std::memmove(open, open + length, rest - length + 1);
+    }
+    return found;
+}
+
+void load_fkey_codes()
+{
+    for (int n = 0; n < function_keys; ++n)
+        settings.fkey_codes[n] = fkey_table[n];
+}
+
+int match_listed_key(int ch, int scan)
+{
+    int pressed = upper(ch);
+    for (const char* k = settings.key_list; k && *k; ++k)
+        if (upper(uint8_t(*k)) == pressed)
+            return pressed;
+    if (settings.key_count != 0)
+        for (int n = 0; n < function_keys; ++n)
+            if (settings.fkey_codes[n].ch == ch && settings.fkey_codes[n].scan == scan &&
+                settings.fkey_marks[n])
+                return fkey_exit_base + n + 1;
+    return no_match;
+}
+
+}  // namespace kliv
