@@ -1,0 +1,36 @@
+# A Debian package of everything `cmake --install` puts in place: the three
+# programs, their manual pages and KLIV.HLP.
+#   cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
+#   cmake --build build-deb && (cd build-deb && cpack -G DEB)
+# The package installs under the prefix the build was configured with, since
+# the programs look for KLIV.HLP in that prefix's data folder.
+
+set(CPACK_PACKAGE_NAME kliv)
+set(CPACK_PACKAGE_VENDOR "kliv")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "pause for shell scripts that tells how the wait ended")
+set(CPACK_PACKAGE_DESCRIPTION
+    "kliv shows a prompt scrolling through a line of dots, waits, and ends with
+an exit code that tells the script how the wait ended: any key, a key from a
+list (F1-F12 included), a time-out, a time of day, or Ctrl-C. Colours,
+framed windows with shadows, system variables such as the time in the
+prompt, a background tune and on-line help come with it, and two small
+companions: minipause, a minimal pause, and adscreen, an advertisement
+screen.")
+set(CPACK_PACKAGE_CONTACT "kliv maintainers <kliv@example.org>")
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+find_program(KLIV_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(KLIV_DPKG_SHLIBDEPS)
+  # The libraries the programs are linked with, as dpkg finds them.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+endif()
+
+include(CPack)
