@@ -1,0 +1,260 @@
+// The speaker of the real-machine hosts: the timer divisor of a tone, the
+// sampled square wave (its frequency counted from its edges), the WAV
+// recording on a clock the test moves, and the settings that keep it silent.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "hosts/speaker/speaker.h"
+#include "hosts/speaker/speaker_clock.h"
+#include "hosts/speaker/square_wave.h"
+
+namespace {
+
+using speaker::pit_hz;
+
+// Rising zero crossings, and where the first and the last of them are.
+struct edges {
+    int count = 0;
+    size_t first = 0, last = 0;
+};
+
+edges rising_edges(const std::vector<int16_t>& s, size_t from = 0, size_t to = SIZE_MAX)
+{
+    edges e;
+    if (to > s.size())
+        to = s.size();
+    for (size_t i = from + 1; i < to; ++i)
+        if (s[i - 1] < 0 && s[i] >= 0) {
+            if (e.count == 0)
+                e.first = i;
+            e.last = i;
+            ++e.count;
+        }
+    return e;
+}
+
+// Cycles a second measured between the first and the last rising edge.
+double measured_hz(const edges& e, double rate)
+{
+    if (e.count < 2)
+        return 0;
+    return double(e.count - 1) * rate / double(e.last - e.first);
+}
+
+TEST(speaker_wave, divisor_keeps_the_low_16_bits)
+{
+    struct {
+        int hz;
+        uint32_t divisor;
+    } cases[] = {
+        {0, 0},      {-5, 0},   {440, 2711}, {19, 62798},
+        {18, 751},   // 66287 does not fit: 66287 - 65536
+        {1, 13532},  // 1193180 - 18 * 65536
+        {65535, 18},
+    };
+    for (auto c : cases)
+        EXPECT_EQ(speaker::tone_divisor(c.hz), c.divisor) << c.hz;
+}
+
+TEST(speaker_wave, frequency_is_the_timers_not_the_one_asked_for)
+{
+    for (int hz : {19, 100, 440, 1000, 4000, 15000, 18, 1}) {
+        speaker::square_wave w;
+        w.sample_rate = 44100;
+        uint32_t d = speaker::tone_divisor(hz);
+        speaker::square_wave_set(w, d);
+        std::vector<int16_t> s(44100 * 2);
+        speaker::square_wave_render(w, s.data(), s.size());
+        double expected = double(pit_hz) / d;
+        EXPECT_NEAR(measured_hz(rising_edges(s), 44100), expected, expected * 0.005) << hz;
+        // Mode 3 is high half the period: the wave has no offset to speak of.
+        long long sum = 0;
+        for (int16_t v : s)
+            sum += v;
+        EXPECT_LT(std::llabs(sum / (long long)s.size()), speaker::wave_amplitude / 50) << hz;
+    }
+}
+
+TEST(speaker_wave, silence_and_what_cannot_be_sampled)
+{
+    for (int hz : {0, 65535, 30000}) {
+        speaker::square_wave w;
+        speaker::square_wave_set(w, speaker::tone_divisor(hz));
+        std::vector<int16_t> s(4410, 1);
+        speaker::square_wave_render(w, s.data(), s.size());
+        for (int16_t v : s)
+            ASSERT_EQ(v, 0) << hz;
+    }
+}
+
+// --- the recording --------------------------------------------------------------
+
+uint64_t fake_now = 0;
+uint64_t fake_clock() { return fake_now; }
+
+constexpr uint64_t ns_per_tick = 1000000000ull * 65536 / pit_hz;
+
+struct wav_file {
+    bool ok = false;
+    uint32_t rate = 0;
+    uint16_t channels = 0, bits = 0;
+    std::vector<int16_t> samples;
+};
+
+uint32_t le(const std::string& b, size_t at, int bytes)
+{
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = v << 8 | uint8_t(b[at + size_t(i)]);
+    return v;
+}
+
+wav_file read_wav(const std::string& path)
+{
+    wav_file w;
+    std::ifstream in(path, std::ios::binary);
+    std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (b.size() < 44 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 8, "WAVEfmt ") != 0 ||
+        b.compare(36, 4, "data") != 0)
+        return w;
+    if (le(b, 4, 4) != b.size() - 8 || le(b, 40, 4) != b.size() - 44 || le(b, 20, 2) != 1)
+        return w;
+    w.channels = uint16_t(le(b, 22, 2));
+    w.rate = le(b, 24, 4);
+    w.bits = uint16_t(le(b, 34, 2));
+    for (size_t i = 44; i + 1 < b.size(); i += 2)
+        w.samples.push_back(int16_t(le(b, i, 2)));
+    w.ok = true;
+    return w;
+}
+
+class speaker_recording : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char name[] = "/tmp/kliv_speaker_XXXXXX";
+        int fd = mkstemp(name);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        path = name;
+        setenv("KLIV_SPEAKER", ("wav:" + path).c_str(), 1);
+        fake_now = 1000000000ull * 5000;
+        speaker::speaker_set_clock(fake_clock);
+    }
+    void TearDown() override
+    {
+        speaker::speaker_close();
+        speaker::speaker_set_clock(nullptr);
+        unsetenv("KLIV_SPEAKER");
+        std::remove(path.c_str());
+    }
+    std::string path;
+};
+
+// Where the sound is: the first and one past the last sample not silent.
+void sounding(const std::vector<int16_t>& s, size_t& from, size_t& to)
+{
+    from = 0;
+    while (from < s.size() && s[from] == 0)
+        ++from;
+    to = s.size();
+    while (to > from && s[to - 1] == 0)
+        --to;
+}
+
+TEST_F(speaker_recording, a_beep_of_nine_ticks_at_440_hz)
+{
+    ASSERT_TRUE(speaker::speaker_open());
+    fake_now += 250000000;  // a quarter second of silence first
+    speaker::speaker_tone(440);
+    fake_now += 9 * ns_per_tick;
+    speaker::speaker_tone(0);
+    fake_now += 100000000;
+    speaker::speaker_close();
+
+    wav_file w = read_wav(path);
+    ASSERT_TRUE(w.ok);
+    EXPECT_EQ(w.channels, 1);
+    EXPECT_EQ(w.bits, 16);
+    ASSERT_EQ(w.rate, 44100u);
+    double seconds = 0.25 + 9.0 * 65536 / pit_hz + 0.1;
+    EXPECT_NEAR(double(w.samples.size()), seconds * w.rate, 2);
+
+    size_t from = 0, to = 0;
+    sounding(w.samples, from, to);
+    EXPECT_NEAR(double(from), 0.25 * w.rate, 1);
+    EXPECT_NEAR(double(to - from), 9.0 * 65536 / pit_hz * w.rate, 2);  // 9 ticks
+    EXPECT_NEAR(measured_hz(rising_edges(w.samples, from, to), w.rate), 440, 440 * 0.02);
+}
+
+TEST_F(speaker_recording, tones_follow_one_another_and_the_same_tone_runs_on)
+{
+    ASSERT_TRUE(speaker::speaker_open());
+    speaker::speaker_tone(440);
+    fake_now += 500000000;
+    speaker::speaker_tone(440);  // no change: no break in the tone
+    fake_now += 500000000;
+    speaker::speaker_tone(880);
+    fake_now += 1000000000;
+    speaker::speaker_close();  // closing silences what sounds
+
+    wav_file w = read_wav(path);
+    ASSERT_TRUE(w.ok);
+    ASSERT_EQ(w.samples.size(), 2u * w.rate);
+    EXPECT_NEAR(measured_hz(rising_edges(w.samples, 0, w.rate), w.rate), 440, 440 * 0.02);
+    EXPECT_NEAR(measured_hz(rising_edges(w.samples, w.rate, 2 * w.rate), w.rate), 880, 880 * 0.02);
+    // A second of 440 Hz is about 440 cycles only when the repeat did not restart it.
+    EXPECT_NEAR(rising_edges(w.samples, 0, w.rate).count, 440, 2);
+}
+
+TEST_F(speaker_recording, the_header_is_whole_before_the_end)
+{
+    // Killed before the close, the file still says how long it is.
+    ASSERT_TRUE(speaker::speaker_open());
+    speaker::speaker_tone(1000);
+    fake_now += 100000000;
+    speaker::speaker_tone(0);
+    wav_file w = read_wav(path);
+    ASSERT_TRUE(w.ok);
+    EXPECT_EQ(w.samples.size(), 4410u);
+}
+
+TEST(speaker_setting, off_unknown_and_unwritable_stay_silent)
+{
+    const char* settings[] = {"off", "loud", "wav:", "wav:/nonexistent-dir/x.wav"};
+    for (const char* s : settings) {
+        setenv("KLIV_SPEAKER", s, 1);
+        EXPECT_FALSE(speaker::speaker_open()) << s;
+        speaker::speaker_tone(440);  // nothing happens, nothing fails
+        speaker::speaker_tone(0);
+        speaker::speaker_close();
+    }
+    unsetenv("KLIV_SPEAKER");
+}
+
+TEST(speaker_setting, the_device_never_fails_the_program)
+{
+    // With or without a device (and with or without the audio library), a
+    // tone and the close come back, and a second round works as the first.
+    for (const char* s : {"auto", ""}) {
+        setenv("KLIV_SPEAKER", s, 1);
+        for (int round = 0; round < 2; ++round) {
+            speaker::speaker_open();
+            speaker::speaker_tone(440);
+            speaker::speaker_tone(0);
+            speaker::speaker_close();
+            speaker::speaker_close();  // twice is harmless
+        }
+    }
+    unsetenv("KLIV_SPEAKER");
+}
+
+}  // namespace
