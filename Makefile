@@ -1,9 +1,12 @@
 # The two commands of the README: `make run` builds and runs kliv (until kliv
-# exists, minipause on the virtual PC), `make test` builds and runs every test.
+# exists, minipause on the virtual PC), `make test` builds and runs every test:
+# with g++, with clang, the whole suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a short run of every fuzz target.
 JOBS ?= 8
 ARGS ?=
+FUZZ_SECONDS ?= 15
 
-.PHONY: all build run test test-gcc test-clang clean
+.PHONY: all build run test test-gcc test-clang test-asan test-fuzz clean
 
 all: build
 
@@ -25,7 +28,17 @@ test-clang:
 	cmake --build --preset clang -j $(JOBS)
 	ctest --preset clang
 
-test: test-gcc test-clang
+# The sanitizer build also holds the fuzz targets (build-asan/fuzz/fuzz_*).
+test-asan:
+	cmake --preset asan -DKLIV_FUZZ=ON >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan
+
+# FUZZ_SECONDS per target, niced; longer runs: fuzz/run_all.sh -t SECONDS.
+test-fuzz: test-asan
+	fuzz/run_all.sh -b build-asan -t $(FUZZ_SECONDS)
+
+test: test-gcc test-clang test-asan test-fuzz
 
 clean:
 	rm -rf build build-clang build-asan

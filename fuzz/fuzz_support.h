@@ -1,0 +1,38 @@
+// What the fuzz targets share: cutting one input into fields, a scratch
+// folder of this process for the files a program opens, the key or event a
+// byte stands for, and the exit codes kliv may end with. A broken property
+// is reported with finding(), which aborts so that libFuzzer keeps the input.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hosts/virtual/virtual_pc.h"
+
+namespace fuzz {
+
+// The bytes cut at NUL bytes into at most n fields; the last field takes
+// the rest, NUL bytes included. Missing fields are empty.
+std::vector<std::string> split_fields(const uint8_t* data, size_t size, size_t n);
+
+// A folder of this process's own (under /dev/shm when there is one),
+// removed when the process ends.
+const std::string& scratch_dir();
+// Writes the bytes to scratch_dir()/name, replacing what was there.
+void write_scratch(const std::string& name, const std::string& bytes);
+
+// A key of the BIOS key table for a byte (every key can be reached).
+pc::key_code key_for(uint8_t b);
+// An event script from bytes: 00h-3Fh let that many ticks pass, 40h is a
+// break, 41h-43h click the left, right or middle button, every other byte
+// is a key (key_for). Keys only (no waits, breaks or clicks) with keys_only.
+std::vector<vpc::event> events_from(const std::string& bytes, bool keys_only = false);
+
+// The exit codes kliv ends with: 0, 1, 3, 33-126, 151-162, 200, 201, 202.
+bool kliv_exit_code_known(int code);
+
+// Reports a broken property (with the text of the program's screen) and aborts.
+[[noreturn]] void finding(const char* what, const vpc::virtual_pc* m = nullptr);
+
+}  // namespace fuzz
