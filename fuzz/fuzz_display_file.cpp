@@ -80,8 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     fuzz::write_scratch("D", bytes);
 
-    vpc::config c;
-    c.files = fuzz::scratch_dir();
+    vpc::config c = fuzz::base_config();
     c.limit = 120;
     {
         vpc::virtual_pc m(c);

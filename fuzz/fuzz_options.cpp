@@ -9,7 +9,8 @@
 //   byte 1   cursor row (value % rows)
 //   byte 2   F0h-FFh: allocation 1-16 fails; else none
 //   byte 3   bit 0 no mouse driver, bit 1 no KLIV variable, bit 2 the screen
-//            starts in 1Fh with the program's name on the cursor's row above
+//            starts in 1Fh with the program's name on the cursor's row above,
+//            bit 3 640 KB of conventional memory (else 256 KB)
 //   fields   command tail | KLIV value | events (fuzz_support.h) | the bytes
 //            of the files "F" and "J" (display and tune file) in drive C:
 // Property: the run ends with one of kliv's exit codes or is stopped by the
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         setup[i] = data[i];
     std::vector<std::string> f = fuzz::split_fields(data + n, size - n, 4);
 
-    vpc::config c;
+    vpc::config c = fuzz::base_config();
     const screen_size& s = sizes[(setup[0] & 0x7F) % 6];
     c.rows = s.rows;
     c.cols = s.cols;
@@ -65,6 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     c.cursor_col = 0;
     c.fail_alloc = setup[2] >= 0xF0 ? setup[2] - 0xEF : 0;
     c.mouse = (setup[3] & 1) == 0;
+    if (setup[3] & 8)
+        c.memory_kb = 640;
     if (setup[3] & 4) {
         c.attr = 0x1F;
         if (c.cursor_row > 0) {
@@ -74,7 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 c.initial[size_t(c.cursor_row - 1) * size_t(s.cols) + i].ch = uint8_t(prompt[i]);
         }
     }
-    c.files = fuzz::scratch_dir();
     c.env = {"PATH=C:\\BIN;C:\\", "COMSPEC=C:\\COMMAND.COM", "TZ=CET-1CEST"};
     if ((setup[3] & 2) == 0)
         c.env.push_back("KLIV=" + f[1]);

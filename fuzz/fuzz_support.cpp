@@ -71,6 +71,14 @@ void write_scratch(const std::string& name, const std::string& bytes)
     std::fclose(f);
 }
 
+vpc::config base_config()
+{
+    vpc::config c;
+    c.files = scratch_dir();
+    c.memory_kb = 256;
+    return c;
+}
+
 pc::key_code key_for(uint8_t b)
 {
     return pc::key_table[b % unsigned(pc::key_table_size)].enhanced;

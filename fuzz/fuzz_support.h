@@ -22,6 +22,11 @@ const std::string& scratch_dir();
 // Writes the bytes to scratch_dir()/name, replacing what was there.
 void write_scratch(const std::string& name, const std::string& bytes);
 
+// A virtual PC's settings for one run: drive C: is scratch_dir(), and the
+// smallest conventional memory (building 640 KB for every run would be most
+// of a run's time).
+vpc::config base_config();
+
 // A key of the BIOS key table for a byte (every key can be reached).
 pc::key_code key_for(uint8_t b);
 // An event script from bytes: 00h-3Fh let that many ticks pass, 40h is a
