@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     c.fail_alloc = setup[2] >= 0xF0 ? setup[2] - 0xEF : 0;
     c.mouse = (setup[3] & 1) == 0;
     if (setup[3] & 8)
-        c.memory_kb = 640;
+        fuzz::set_memory_kb(c, 640);
     if (setup[3] & 4) {
         c.attr = 0x1F;
         if (c.cursor_row > 0) {

@@ -71,13 +71,27 @@ void write_scratch(const std::string& name, const std::string& bytes)
     std::fclose(f);
 }
 
+namespace {
+
+// Virtual PCs without a conventional-memory image have nothing to shrink.
+template <class config_type>
+void smallest_memory(config_type& c, uint16_t kb)
+{
+    if constexpr (requires { c.memory_kb; })
+        c.memory_kb = kb;
+}
+
+}  // namespace
+
 vpc::config base_config()
 {
     vpc::config c;
     c.files = scratch_dir();
-    c.memory_kb = 256;
+    smallest_memory(c, 256);
     return c;
 }
+
+void set_memory_kb(vpc::config& c, uint16_t kb) { smallest_memory(c, kb); }
 
 pc::key_code key_for(uint8_t b)
 {

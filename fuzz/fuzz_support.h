@@ -26,6 +26,8 @@ void write_scratch(const std::string& name, const std::string& bytes);
 // smallest conventional memory (building 640 KB for every run would be most
 // of a run's time).
 vpc::config base_config();
+// Sets the conventional memory of the run (when the virtual PC has one).
+void set_memory_kb(vpc::config& c, uint16_t kb);
 
 // A key of the BIOS key table for a byte (every key can be reached).
 pc::key_code key_for(uint8_t b);
