@@ -1,0 +1,214 @@
+// The example scripts of examples/ and the tour commands of the README, run
+// as written by sh, with tests/examples/kliv standing in for kliv: each call
+// runs kliv on the virtual PC with the events planned for it and ends with
+// kliv's exit code, so a script's branches and its output can be checked.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path source_dir = fs::path(KLIV_TEST_DATA).parent_path().parent_path();
+
+struct example_case {
+    const char* name;
+    // sh code, run in a fresh folder; $EXAMPLES is the examples/ folder.
+    const char* script;
+    // vpc options for each call of kliv, in order.
+    std::vector<std::string> calls;
+    int exit_code;
+    // Texts the script's output (standard output and error) holds.
+    std::vector<std::string> output_has;
+    // (call, text): the text stands in what vpc printed for that call (its
+    // --snap screens and the screen at the end).
+    std::vector<std::pair<int, std::string>> screen_has;
+};
+
+std::string read_all(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void PrintTo(const example_case& c, std::ostream* os) { *os << c.name; }
+
+
+const example_case cases[] = {
+    // examples/yes_no.sh
+    {"yes_no_answer_y", "sh \"$EXAMPLES/yes_no.sh\"",
+     {"--input 'wait:80 key:y' --snap 64"},
+     0,
+     {"Overwriting report.txt."},
+     {{1, "....Overwrite report.txt (y or n)?...."}}},
+    {"yes_no_answer_N_after_an_unlisted_key", "sh \"$EXAMPLES/yes_no.sh\"",
+     {"--input 'wait:20 key:x wait:20 key:N'"},
+     0,
+     {"Keeping report.txt."},
+     {{1, "exit=78"}}},
+    {"yes_no_no_answer_times_out", "sh \"$EXAMPLES/yes_no.sh\"",
+     {"--input ''"},
+     0,
+     {"No answer in 15 seconds: keeping report.txt."},
+     {{1, "exit=1"}}},
+
+    // examples/menu.sh
+    {"menu_runs_the_chosen_entries_until_F9", "sh \"$EXAMPLES/menu.sh\"",
+     {"--input 'wait:10 key:x wait:10 key:F3' --snap 5", "--input 'wait:10 key:F9'"},
+     0,
+     {"== Date ==", "Bye."},
+     {{1, "F2 Disk space  F3 Date  F4 Files  F9 Quit"},
+      {1, "exit=153"},
+      {2, "exit=159"}}},
+    {"menu_lists_the_files_on_F4", "touch marker-file && sh \"$EXAMPLES/menu.sh\"",
+     {"--input 'wait:10 key:F4'", "--input 'wait:10 key:F9'"},
+     0,
+     {"== Files ==", "marker-file", "Bye."},
+     {{1, "exit=154"}}},
+
+    // examples/backup.sh
+    {"backup_starts_at_a_key", "mkdir data out && sh \"$EXAMPLES/backup.sh\" data out 02:00",
+     {"--input 'wait:100 key:Space' --snap 95"},
+     0,
+     {"Key pressed: starting the backup now.", "Wrote out/backup-"},
+     {{1, "\u2554"}, {1, "exit=0"}}},
+    {"backup_wants_its_folders", "sh \"$EXAMPLES/backup.sh\" data", {}, 2, {"usage:"}, {}},
+
+    // examples/countdown.sh
+    {"countdown_to_lift_off", "sh \"$EXAMPLES/countdown.sh\" 3",
+     {"--at 1991-07-14T15:29:02.5 --snap 3", "", ""},
+     0,
+     {"Lift-off!"},
+     {{1, "Launch in  3 s - any key stops"}, {2, "exit=1"}, {3, "exit=1"}}},
+    {"countdown_stopped_by_a_key", "sh \"$EXAMPLES/countdown.sh\" 3",
+     {"", "--at 1991-07-14T15:29:02.5 --input 'wait:5 key:Enter'"},
+     1,
+     {"Countdown stopped with 2 s to go."},
+     {{2, "exit=0"}}},
+
+    // The README's tour.
+    {"tour_any_key", "kliv; echo \"exit code $?\"",
+     {"--input 'wait:60 key:Space' --snap 56"},
+     0,
+     {"exit code 0"},
+     {{1, "....Press Any Key To Continue!...."}}},
+    {"tour_time_out", "kliv /T5 'Going on in 5 seconds'; echo \"exit code $?\"",
+     {""},
+     0,
+     {"exit code 1"},
+     {}},
+    {"tour_key_list", "kliv /KYN 'Go on (y or n)?'; echo \"exit code $?\"",
+     {"--input 'wait:20 key:q wait:20 key:n'"},
+     0,
+     {"exit code 78"},
+     {}},
+    {"tour_function_keys", "kliv '/K[F1][F2]' 'F1 or F2?'; echo \"exit code $?\"",
+     {"--input 'wait:20 key:F2'"},
+     0,
+     {"exit code 152"},
+     {}},
+    {"tour_time_of_day", "kliv /H17:30 'Waiting for half past five'; echo \"exit code $?\"",
+     {"--at 1991-07-14T17:29:55"},
+     0,
+     {"exit code 202"},
+     {}},
+    {"tour_window_with_shadow", "kliv /W31 /C30 /B23 /Z8 'In a window with a shadow'",
+     {"--input 'wait:100 key:Space' --snap 54"},
+     0,
+     {},
+     {{1, "\u2551....In a window with a shadow....\u2551"}}},
+    {"tour_branching",
+     "kliv /T15 /KYN 'Overwrite the report (y or n)?'\n"
+     "case $? in\n"
+     "  89)  echo \"Overwriting.\" ;;\n"
+     "  78)  echo \"Keeping it.\" ;;\n"
+     "  1)   echo \"No answer in 15 seconds: keeping it.\" ;;\n"
+     "  200) echo \"Interrupted.\"; exit 130 ;;\n"
+     "esac",
+     {"--input 'wait:30 key:y'"},
+     0,
+     {"Overwriting."},
+     {}},
+    {"tour_kliv_variable",
+     "export KLIV='/W31 /C30 /B23'\n"
+     "kliv 'Blue by default'\n"
+     "kliv /I 'Plain: this run ignores KLIV'",
+     {"--input 'wait:40 key:Space' --snap 34", "--input 'wait:70 key:Space' --snap 60"},
+     0,
+     {},
+     {{1, "\u2551....Blue by default....\u2551"}, {2, " ....Plain: this run ignores KLIV.... "}}},
+    {"tour_minipause", "minipause; echo \"exit code $?\"",
+     {"--input 'wait:70 key:Enter' --snap 56"},
+     0,
+     {"exit code 0"},
+     {{1, "....Press Any Key To Continue!...."}}},
+    {"tour_minipause_text", "minipause Insert the second disk and press a key",
+     {"--input 'wait:90 key:Enter' --snap 80"},
+     0,
+     {},
+     {{1, "....Insert the second disk and press a key...."}}},
+    {"tour_adscreen", "adscreen; echo \"exit code $?\"",
+     {"--input 'wait:10 key:Space' --snap 5"},
+     0,
+     {"exit code 21"},
+     {{1, "The Vornach BBS"}, {1, "The Vornach Awaits"}}},
+};
+
+class Examples : public ::testing::TestWithParam<example_case> {};
+
+TEST_P(Examples, RunAsWrittenOnTheVirtualPc)
+{
+    const example_case& c = GetParam();
+    std::string tmpl = (fs::temp_directory_path() / "kliv_example_XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    fs::path dir = tmpl;
+    fs::path state = dir / ".vpc";
+    fs::create_directory(state);
+    {
+        std::ofstream plan(state / "plan");
+        // An empty line would read as "not planned": a lone blank stands for
+        // a call with no options of its own.
+        for (const std::string& call : c.calls)
+            plan << (call.empty() ? " " : call) << "\n";
+        std::ofstream script(state / "case.sh");
+        script << c.script << "\n";
+    }
+    std::string command = "cd '" + dir.string() + "' && EXAMPLES='" +
+                          (source_dir / "examples").string() + "' KLIV_VPC='" +
+                          (fs::path(KLIV_BUILD_DIR) / "vpc").string() + "' KLIV_VPC_STATE='" +
+                          state.string() + "' PATH='" + (source_dir / "tests/examples").string() +
+                          "':\"$PATH\" sh .vpc/case.sh > .vpc/out 2>&1";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    std::string out = read_all(state / "out");
+    EXPECT_EQ(WEXITSTATUS(status), c.exit_code) << out;
+    for (const std::string& text : c.output_has)
+        EXPECT_NE(out.find(text), std::string::npos) << "output lacks \"" << text << "\":\n" << out;
+
+    std::string calls = fs::exists(state / "calls") ? read_all(state / "calls") : "0\n";
+    EXPECT_EQ(std::stoi(calls), static_cast<int>(c.calls.size())) << "calls of kliv\n" << out;
+    for (const auto& [call, text] : c.screen_has) {
+        std::string screen = read_all(state / ("call." + std::to_string(call)));
+        EXPECT_NE(screen.find(text), std::string::npos)
+            << "call " << call << " lacks \"" << text << "\":\n" << screen;
+    }
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, Examples, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<example_case>& i) {
+                             return std::string(i.param.name);
+                         });
+
+}  // namespace
