@@ -9,6 +9,7 @@
 #include "kliv/dollar.h"
 #include "kliv/get_msg.h"
 #include "kliv/p_error.h"
+#include "kliv/p_music.h"
 #include "kliv/parser.h"
 #include "kliv/settings.h"
 #include "pc/dos.h"
@@ -91,20 +92,6 @@ void write_blanks(pc::machine& m, int count)
     }
 }
 
-void run_exec_command(pc::machine& m)
-{
-    char* line = settings.scratch_line;
-    std::snprintf(line, scratch_line_size, " Executing %s... ", settings.exec_command);
-    int len = int(std::strlen(line));
-    int row = settings.cursor_row + 1;
-    screen::write_rect(m, row, 5, row, 4 + len, line, 0, 14, 1, 0);
-    screen::set_cursor_shape(m, values.cursor_hidden, values.cursor_first_line,
-                             values.cursor_last_line, 0);
-    screen::set_cursor(m, settings.cursor_row, settings.cursor_col);
-    m.run_command(settings.exec_command);  // its result is not ours to judge
-    screen::set_cursor_shape(m, 1, 0, 13, 1);
-}
-
 [[noreturn]] void clean_up(pc::machine& m, int c)
 {
     while (pc::dos_key_waiting(m))
@@ -170,14 +157,27 @@ void run_prompt(pc::machine& m)
     if (settings.timeout_seconds != 0)
         settings.start_time = clock_seconds(m);
 
+    if (settings.no_screen_output) {
+        // Nothing is drawn, so nothing is saved or put back.
+        values.exit_code = int16_t(silent_wait(m));
+        clean_up(m, 0);
+    }
+
     if (settings.clear_center_mode != 0)
         clear_and_centre(m);
     int c = layout_column(m);
     if (settings.custom_prompt)
         settings.prompt_text = settings.system_variable.text;
     layout_frame(m, c);
-    values.exit_code = int16_t(
-        scroll_wait(m, settings.prompt_text, settings.cursor_row, settings.prompt_length, c));
+
+    // A display file always scrolls; otherwise pause-scrolling and message
+    // mode stand the text still.
+    int code;
+    if ((!settings.pause_scrolling && !settings.message_mode) || settings.display_file_enabled)
+        code = scroll_wait(m, settings.prompt_text, settings.cursor_row, settings.prompt_length, c);
+    else
+        code = static_wait(m, settings.prompt_text, settings.cursor_row, c, settings.message_mode);
+    values.exit_code = int16_t(code);
     clean_up(m, c);
 }
 
@@ -210,6 +210,20 @@ void erase_echoed_command(pc::machine& m)
         if (window_on())
             pc::dos_write(m, 1, "\n");
     }
+}
+
+void run_exec_command(pc::machine& m)
+{
+    char* line = settings.scratch_line;
+    std::snprintf(line, scratch_line_size, " Executing %s... ", settings.exec_command);
+    int len = int(std::strlen(line));
+    int row = settings.cursor_row + 1;
+    screen::write_rect(m, row, 5, row, 4 + len, line, 0, 14, 1, 0);
+    screen::set_cursor_shape(m, values.cursor_hidden, values.cursor_first_line,
+                             values.cursor_last_line, 0);
+    screen::set_cursor(m, settings.cursor_row, settings.cursor_col);
+    m.run_command(settings.exec_command);  // its result is not ours to judge
+    screen::set_cursor_shape(m, 1, 0, 13, 1);
 }
 
 // --- layout --------------------------------------------------------------------
@@ -314,10 +328,11 @@ void layout_frame(pc::machine& m, int c)
         if (style >= 1 && style <= 16) {
             bool left_double = ((style - 1) & 0x01) != 0;
             bool right_double = ((style - 1) & 0x04) != 0;
-            if (settings.dot_char == 0xC4) {
+            int dot = settings.dot_char & 0xFF;  // the character the line shows
+            if (dot == 0xC4) {
                 left = left_double ? 0xC7 : 0xC3;
                 right = right_double ? 0xB6 : 0xB4;
-            } else if (settings.dot_char == 0xCD) {
+            } else if (dot == 0xCD) {
                 left = left_double ? 0xCC : 0xC6;
                 right = right_double ? 0xB9 : 0xB5;
             }
@@ -452,20 +467,31 @@ int scroll_wait(pc::machine& m, const char* text, int r, int n, int c)
     int ta = settings.text_attribute, da = settings.dot_attribute;
     int right = c + n - 1;
 
+    // A locked hour wait with a key typed ahead finds that key on every step
+    // and never sleeps in the keyboard poll: with no delay of its own the
+    // step would spin, so it waits one tick.
+    int delay = settings.scroll_delay;
+    if (delay == 0 && settings.wait_clock_shown)
+        delay = 1;
+
     for (;;) {
         if (settings.custom_prompt) {
             // Variables such as the time are current in every pass.
             expand_prompt(m);
             load_text(buffer, sizeof buffer, settings.system_variable.text);
         }
+        int steps = 0;  // end-of-wait checks made in this cycle
 
         // The text enters at the right and moves left one column a step.
         for (size_t j = 0; j < std::strlen(buffer); ++j) {
+            if (settings.jingle_enabled)
+                play_next_note(m, settings.jingle_stream);
             screen::set_cursor(m, r, right);
-            screen::wait_ticks(m, settings.scroll_delay);
+            screen::wait_ticks(m, delay);
             int code = check_wait_end(m);
             if (code != wait_goes_on)
                 return code;
+            ++steps;
             if (settings.display_file_enabled) {
                 j = 0;
                 buffer[0] = display_char(m);
@@ -474,44 +500,63 @@ int scroll_wait(pc::machine& m, const char* text, int r, int n, int c)
             screen::put_char_attr(m, fg_of(ta), bg_of(ta), uint8_t(buffer[j]), 1);
         }
 
-        // The end of a pass: a beep, or a pause to read the prompt.
+        // The end of a pass: a beep, a few notes of the tune, or a pause to
+        // read the prompt.
         if (settings.sound_frequency != 0) {
             screen::set_tone(m, settings.sound_frequency);
             if (!settings.display_file_enabled)
                 screen::wait_ticks(m, 9);
             screen::set_tone(m, 0);
+        } else if (settings.jingle_enabled) {
+            for (int note = 0; note < 5; ++note) {
+                if (note > 0)
+                    screen::wait_ticks(m, settings.scroll_delay);
+                play_next_note(m, settings.jingle_stream);
+            }
         } else if (!settings.display_file_enabled) {
             screen::wait_ticks(m, 9);
         }
-        if (settings.display_file_enabled)
-            continue;
 
-        // The gap: dots push the text out to the left.
-        for (uint16_t j = 0; j < settings.cycle_gap; ++j) {
-            screen::set_cursor(m, r, right);
-            screen::wait_ticks(m, settings.scroll_delay);
+        if (!settings.display_file_enabled) {
+            // The gap: dots push the text out to the left.
+            for (uint16_t j = 0; j < settings.cycle_gap; ++j) {
+                if (settings.jingle_enabled)
+                    play_next_note(m, settings.jingle_stream);
+                screen::set_cursor(m, r, right);
+                screen::wait_ticks(m, delay);
+                int code = check_wait_end(m);
+                if (code != wait_goes_on)
+                    return code;
+                ++steps;
+                screen::scroll_columns(m, 1, 7, r, c, r, right, 1);
+                screen::put_char_attr(m, fg_of(da), bg_of(da), settings.dot_char & 0xFF, 1);
+
+                // Idle messages: after the first 25 gap steps of the default
+                // prompt, every step draws; one draw in 25 loads a message,
+                // and the step after a load puts the default prompt back.
+                if (!roll_started)
+                    ++gap_count;
+                if (message_loaded) {
+                    message_loaded = false;
+                    load_text(buffer, sizeof buffer, default_prompt);
+                } else if (gap_count == 25 && !settings.custom_prompt) {
+                    roll_started = true;
+                    random_seed(unsigned(m.calendar_seconds() & 0xFFFF));
+                    if (random_next() % 25 == 0) {
+                        get_msg(buffer);
+                        message_loaded = true;
+                    }
+                }
+            }
+        }
+
+        // A prompt that expands to nothing with no gap (or a display file)
+        // would otherwise cycle without ever looking for the end of the wait.
+        if (steps == 0) {
+            screen::wait_ticks(m, delay == 0 ? 1 : delay);
             int code = check_wait_end(m);
             if (code != wait_goes_on)
                 return code;
-            screen::scroll_columns(m, 1, 7, r, c, r, right, 1);
-            screen::put_char_attr(m, fg_of(da), bg_of(da), settings.dot_char & 0xFF, 1);
-
-            // Idle messages: after the first 25 gap steps of the default
-            // prompt, every step draws; one draw in 25 loads a message,
-            // and the step after a load puts the default prompt back.
-            if (!roll_started)
-                ++gap_count;
-            if (message_loaded) {
-                message_loaded = false;
-                load_text(buffer, sizeof buffer, default_prompt);
-            } else if (gap_count == 25 && !settings.custom_prompt) {
-                roll_started = true;
-                random_seed(unsigned(m.calendar_seconds() & 0xFFFF));
-                if (random_next() % 25 == 0) {
-                    get_msg(buffer);
-                    message_loaded = true;
-                }
-            }
         }
     }
 }

@@ -49,5 +49,8 @@ void restore_screen(pc::machine& m);
 
 // Blanks the echoed command line above the cursor, or moves to a fresh line.
 void erase_echoed_command(pc::machine& m);
+// The /E() command: its "Executing" line below the cursor, the command run
+// through the command interpreter with the cursor shown.
+void run_exec_command(pc::machine& m);
 
 }  // namespace kliv
