@@ -1,0 +1,277 @@
+// Presenting by difference: each changed cell is reached by the cheapest cursor
+// move (none, a few glyphs rewritten, a forward step, or an absolute position),
+// its style is sent only when it differs from the one in force, and its glyph
+// is written. Attribute 07h is the terminal's own default colours, so blanks in
+// 07h look like the terminal's unwritten cells on light and dark themes alike.
+#include "hosts/terminal/render.h"
+
+#include <cstdio>
+
+#include "pc/cp437.h"
+
+namespace terminal {
+
+namespace {
+
+bool is_blank_char(uint8_t ch)
+{
+    return ch == ' ' || ch == 0x00 || ch == 0xFF;
+}
+
+// Glyphs that some terminals draw two columns wide (emoji presentation): the
+// cursor position after them is not trusted.
+bool risky_width(char32_t cp)
+{
+    switch (cp) {
+    case 0x263A: case 0x263B: case 0x263C: case 0x2665: case 0x2666: case 0x2663:
+    case 0x2660: case 0x2640: case 0x2642: case 0x266A: case 0x266B: case 0x203C:
+    case 0x2194: case 0x2195:
+        return true;
+    default:
+        return false;
+    }
+}
+
+pc::sgr_style style_of(uint8_t attr, bool mono)
+{
+    return pc::style_for_attr(attr, mono);
+}
+
+bool is_default_style(const pc::sgr_style& s, bool mono)
+{
+    return s == style_of(0x07, mono);
+}
+
+void append_number(std::string& out, int n)
+{
+    char buf[12];
+    int len = std::snprintf(buf, sizeof buf, "%d", n);
+    out.append(buf, size_t(len));
+}
+
+void append_style(render_state& st, const pc::sgr_style& s, bool mono, std::string& out)
+{
+    if (st.style_known && st.style == s)
+        return;
+    if (is_default_style(s, mono)) {
+        out += "\033[0m";
+    } else {
+        char seq[40];
+        out.append(seq, pc::sgr_sequence(s, seq, mono));
+    }
+    st.style = s;
+    st.style_known = true;
+}
+
+// A blank on black shows nothing of its foreground: it is drawn, and
+// compared, as a blank in 07h (the terminal's own colours).
+uint8_t look_attr(uint8_t ch, uint8_t attr)
+{
+    if (is_blank_char(ch) && (attr & 0xF0) == 0 && (attr & 0x07) != 0x01)
+        return 0x07;
+    return attr;
+}
+
+bool cell_differs(const shown_cell& s, const pc::cell& m)
+{
+    switch (s.state) {
+    case shown::unknown:
+        return !render_is_plain_blank(m);
+    case shown::stale:
+        return true;
+    case shown::known:
+        if (is_blank_char(s.ch) && is_blank_char(m.ch))
+            return look_attr(s.ch, s.attr) != look_attr(m.ch, m.attr);
+        return s.ch != m.ch || s.attr != m.attr;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool render_is_plain_blank(const pc::cell& c)
+{
+    return is_blank_char(c.ch) && look_attr(c.ch, c.attr) == 0x07;
+}
+
+size_t render_glyph(uint8_t ch, bool utf8, char* out)
+{
+    if (is_blank_char(ch)) {
+        out[0] = ' ';
+        return 1;
+    }
+    if (!utf8) {
+        out[0] = pc::cp437_to_ascii(ch);
+        return 1;
+    }
+    return pc::utf8_encode(pc::cp437_to_unicode(ch), out);
+}
+
+void render_init(render_state& st, int rows, int cols)
+{
+    st = render_state{};
+    st.rows = rows;
+    st.cols = cols;
+    st.cells.assign(size_t(rows) * size_t(cols), shown_cell{});
+}
+
+void render_invalidate(render_state& st)
+{
+    for (auto& c : st.cells)
+        if (c.state == shown::known)
+            c.state = shown::stale;
+    st.row = st.col = -1;
+    st.style_known = false;
+    st.cursor_visible = -1;
+    if (st.cursor_shape != 0)
+        st.cursor_shape = -1;
+}
+
+void render_move(render_state& st, int row, int col, std::string& out)
+{
+    if (st.row == row && st.col == col)
+        return;
+    if (st.row == row && st.col >= 0 && col == 0) {
+        out += '\r';
+    } else if (st.row == row && st.col >= 0 && col > st.col) {
+        int n = col - st.col;
+        out += "\033[";
+        if (n > 1)
+            append_number(out, n);
+        out += 'C';
+    } else {
+        out += "\033[";
+        append_number(out, row + 1);
+        if (col > 0) {
+            out += ';';
+            append_number(out, col + 1);
+        }
+        out += 'H';
+    }
+    st.row = row;
+    st.col = col;
+}
+
+void render_plain(render_state& st, std::string& out)
+{
+    if (st.style_known && is_default_style(st.style, false) && is_default_style(st.style, true))
+        return;
+    out += "\033[0m";
+    st.style = pc::sgr_style{};
+    st.style_known = true;
+}
+
+void render_scroll(render_state& st, int n, std::string& out)
+{
+    if (n <= 0 || st.rows <= 0)
+        return;
+    // New lines take the colours in force: the terminal's default.
+    out += "\033[0m";
+    st.style = pc::sgr_style{};
+    st.style_known = true;
+    st.row = st.col = -1;
+    render_move(st, st.rows - 1, 0, out);
+    int lines = n < st.rows ? n : st.rows;
+    for (int i = 0; i < n; i++)
+        out += '\n';
+    size_t cols = size_t(st.cols);
+    size_t keep = size_t(st.rows - lines) * cols;
+    for (size_t i = 0; i < keep; i++)
+        st.cells[i] = st.cells[i + size_t(lines) * cols];
+    for (size_t i = keep; i < st.cells.size(); i++)
+        st.cells[i] = shown_cell{shown::known, ' ', 0x07};
+    st.row = st.rows - 1;
+    st.col = 0;
+}
+
+void render_frame(render_state& st, const frame& f, const render_options& o, std::string& out)
+{
+    if (f.scroll > 0)
+        render_scroll(st, f.scroll, out);
+    int rows = f.rows < st.rows ? f.rows : st.rows;
+    int cols = f.cols < st.cols ? f.cols : st.cols;
+    bool hide_first = f.cursor_visible ? false : st.cursor_visible != 0;
+    if (hide_first) {
+        // Hidden before drawing, so no cursor flickers over the changes.
+        bool any = false;
+        for (int r = 0; r < rows && !any; r++)
+            for (int c = 0; c < cols && !any; c++)
+                any = cell_differs(st.cells[size_t(r) * size_t(st.cols) + size_t(c)],
+                                   f.cells[size_t(r) * size_t(f.cols) + size_t(c)]);
+        if (any || st.cursor_visible == -1) {
+            out += "\033[?25l";
+            st.cursor_visible = 0;
+        }
+    }
+    bool shown_while_drawing = st.cursor_visible == 1;
+    bool hid_for_drawing = false;
+    for (int r = 0; r < rows; r++) {
+        for (int c = 0; c < cols; c++) {
+            const pc::cell& m = f.cells[size_t(r) * size_t(f.cols) + size_t(c)];
+            shown_cell& s = st.cells[size_t(r) * size_t(st.cols) + size_t(c)];
+            if (!cell_differs(s, m))
+                continue;
+            if (shown_while_drawing && !hid_for_drawing) {
+                out += "\033[?25l";
+                hid_for_drawing = true;
+                st.cursor_visible = 0;
+            }
+            pc::sgr_style want = style_of(look_attr(m.ch, m.attr), o.mono);
+            // Reach the cell: rewriting a few glyphs in between can be cheaper
+            // than a cursor move, when they are known and in the style in force.
+            if (st.row == r && st.col >= 0 && st.col < c && st.style_known) {
+                int gap = c - st.col;
+                std::string fill;
+                bool ok = gap <= 4;
+                for (int k = st.col; ok && k < c; k++) {
+                    const shown_cell& g = st.cells[size_t(r) * size_t(st.cols) + size_t(k)];
+                    const pc::cell& gm = f.cells[size_t(r) * size_t(f.cols) + size_t(k)];
+                    if (g.state != shown::known || g.ch != gm.ch || g.attr != gm.attr ||
+                        !(style_of(look_attr(g.ch, g.attr), o.mono) == st.style)) {
+                        ok = false;
+                        break;
+                    }
+                    char gb[4];
+                    size_t n = render_glyph(g.ch, o.utf8, gb);
+                    if (o.utf8 && risky_width(pc::cp437_to_unicode(g.ch)))
+                        ok = false;
+                    fill.append(gb, n);
+                }
+                size_t step = gap == 1 ? 3 : gap < 10 ? 4 : 5;
+                if (ok && fill.size() <= step) {
+                    out += fill;
+                    st.col = c;
+                }
+            }
+            render_move(st, r, c, out);
+            append_style(st, want, o.mono, out);
+            char gb[4];
+            size_t n = render_glyph(m.ch, o.utf8, gb);
+            out.append(gb, n);
+            s.state = shown::known;
+            s.ch = m.ch;
+            s.attr = m.attr;
+            st.col = c + 1;
+            // At the last column the terminal waits to wrap; after a glyph of
+            // uncertain width the column is not trusted either.
+            if (st.col >= st.cols || (o.utf8 && risky_width(pc::cp437_to_unicode(m.ch))))
+                st.row = st.col = -1;
+        }
+    }
+    if (f.cursor_shape != st.cursor_shape && f.cursor_shape != 0) {
+        out += f.cursor_shape == 2 ? "\033[3 q" : "\033[1 q";
+        st.cursor_shape = f.cursor_shape;
+    }
+    if (f.cursor_visible) {
+        int cr = f.cursor_row < st.rows ? f.cursor_row : st.rows - 1;
+        int cc = f.cursor_col < st.cols ? f.cursor_col : st.cols - 1;
+        if (cr >= 0 && cc >= 0)
+            render_move(st, cr, cc, out);
+        if (st.cursor_visible != 1) {
+            out += "\033[?25h";
+            st.cursor_visible = 1;
+        }
+    }
+}
+
+}  // namespace terminal

@@ -1,0 +1,80 @@
+// The renderer of the terminal host: the cells of video memory in, the bytes
+// that make a terminal show them out. Pure: it keeps what the terminal shows
+// in a render_state and emits only the difference (cursor moves, colour
+// changes, glyphs), so an unchanged screen costs nothing.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pc/palette.h"
+#include "pc/video.h"
+
+namespace terminal {
+
+// What one cell of the terminal shows, as far as the host knows.
+enum class shown : uint8_t {
+    unknown,  // never drawn: the terminal's own text, read as a blank in 07h
+    known,    // drawn with ch and attr
+    stale,    // drawn once, but the terminal may have lost it: drawn again
+};
+
+struct shown_cell {
+    shown state = shown::unknown;
+    uint8_t ch = ' ';
+    uint8_t attr = 0x07;
+};
+
+struct render_options {
+    bool utf8 = true;  // glyphs as UTF-8, else plain ASCII stand-ins
+    bool mono = false; // the monochrome adapter: no colours, bold/underline/reverse
+};
+
+struct render_state {
+    int rows = 0, cols = 0;  // the terminal's size
+    std::vector<shown_cell> cells;
+    int row = -1, col = -1;   // where the terminal's cursor stands (-1: not known)
+    bool style_known = false; // the SGR style in force is `style`
+    pc::sgr_style style;
+    int cursor_visible = -1;  // -1 not known, 0 hidden, 1 shown
+    int cursor_shape = 0;     // 0 the terminal's own, 1 block, 2 underline
+};
+
+// One picture to present.
+struct frame {
+    const pc::cell* cells = nullptr;  // rows x cols
+    int rows = 0, cols = 0;
+    int cursor_row = 0, cursor_col = 0;
+    bool cursor_visible = true;
+    int cursor_shape = 0;  // as render_state::cursor_shape
+    int scroll = 0;        // whole-screen scroll-ups since the last frame
+};
+
+void render_init(render_state& st, int rows, int cols);
+
+// The terminal may have lost what was drawn (after a stop and continue, or a
+// change of size): drawn cells are drawn again, cursor and colours re-sent.
+void render_invalidate(render_state& st);
+
+// Appends to out the bytes that make the terminal show the frame and records
+// the result in st. Rows and columns beyond the terminal's size are cut.
+void render_frame(render_state& st, const frame& f, const render_options& o, std::string& out);
+
+// Scrolls the terminal up n rows with its own scrolling (new lines at the
+// bottom, earlier text moving up with its history) and records it in st.
+void render_scroll(render_state& st, int n, std::string& out);
+
+// Moves the cursor to (row, col), recording it.
+void render_move(render_state& st, int row, int col, std::string& out);
+
+// Resets colours to the terminal's default (SGR 0), recording it.
+void render_plain(render_state& st, std::string& out);
+
+// The bytes that show one code page 437 character.
+size_t render_glyph(uint8_t ch, bool utf8, char* out);
+
+// True when a blank cell in this attribute looks like the terminal's own
+// unwritten cell (reads as a blank in 07h).
+bool render_is_plain_blank(const pc::cell& c);
+
+}  // namespace terminal

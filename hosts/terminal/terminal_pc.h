@@ -1,0 +1,135 @@
+// The terminal host: the PC made real in a Linux or macOS terminal. Video
+// memory is presented on the controlling terminal by difference, keys and the
+// mouse are decoded from its input, ticks come from the monotonic clock and
+// every wait sleeps. The terminal is given back as it was on every way out.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "hosts/terminal/decoder.h"
+#include "hosts/terminal/render.h"
+#include "pc/machine.h"
+
+namespace terminal {
+
+class terminal_pc final : public pc::machine {
+public:
+    // program: the program's name, which the echoed command line shows.
+    terminal_pc(int argc, char** argv, const char* program);
+    ~terminal_pc() override;
+    terminal_pc(const terminal_pc&) = delete;
+    terminal_pc& operator=(const terminal_pc&) = delete;
+
+    // The end of a program that returned: the terminal given back; the code
+    // for main to return.
+    int finish(int code);
+
+    // --- machine -------------------------------------------------------------
+    pc::video& vid() override { return video_; }
+    bool set_video_mode(uint8_t mode, int rows) override;
+    void beep() override;
+    bool key_peek(pc::key_code& k) override;
+    pc::key_code key_read() override;
+    bool enhanced_keyboard_present() override { return true; }
+    int mouse_reset() override;
+    void mouse_watch(bool on) override;
+    bool mouse_next(pc::mouse_event& e) override;
+    uint32_t ticks() override;
+    void wait_ticks(uint16_t n) override;
+    pc::dos_date date() override;
+    pc::dos_time time_of_day() override;
+    int64_t calendar_seconds() override;
+    void speaker(uint16_t hz) override;
+    const uint8_t* psp() override { return psp_; }
+    const char* environment() override { return env_block_.data(); }
+    uint16_t dos_version() override { return 0x0500; }
+    int current_drive() override { return 2; }
+    bool current_directory(int drive, char* out, size_t size) override;
+    bool disk_free(int drive, pc::disk_space& out) override;
+    int file_open(const char* path) override;
+    int file_read(int handle, void* buffer, size_t count) override;
+    long file_seek(int handle, long offset, int whence) override;
+    void file_close(int handle) override;
+    bool file_exists(const char* path) override;
+    int run_command(const char* command) override;
+    void write_handle(int handle, const char* data, size_t count) override;
+    bool take_break() override;
+    [[noreturn]] void break_default() override;
+    void* allocate(size_t size) override;
+    void release(void* block) override;
+    [[noreturn]] void exit(int code) override;
+    const char* master_environment_block() override;
+
+    // The host path of a DOS path ("\" or "/" separators, an optional drive,
+    // names matched without regard to case where the exact one is missing).
+    std::string host_path(const char* dos_path) const;
+
+private:
+    void start_terminal();
+    void enter_raw();
+    void leave_raw();
+    void give_back(bool final_position);
+    void present();
+    void write_tty(const char* data, size_t n);
+    // Waits up to timeout_ns (-1: no limit) for input or a signal, then takes
+    // in what came. Returns at once when something was taken in.
+    void pump(int64_t timeout_ns);
+    void take_input(const uint8_t* data, size_t n);
+    void decode_ready(bool timed_out);
+    void handle_signals();
+    void queue_key(pc::key_code k);
+    bool keyboard_full() const { return key_count_ >= key_capacity; }
+    // No terminal: what an empty poll means once the input has ended.
+    void input_ended_poll(bool blocking);
+    int64_t now_ns() const;
+    uint64_t counts_now() const;
+    void update_restore_text();
+
+    pc::video video_;
+    render_state shown_;
+    render_options look_;
+    decoder decoder_;
+    int tty_ = -1;        // the controlling terminal, -1 when there is none
+    int input_fd_ = -1;   // where keys come from: the terminal, or standard input
+    bool input_eof_ = false;
+    bool raw_ = false;
+    bool console_[3] = {false, false, false};  // handle is the terminal
+    int fresh_row_ = -1;  // the row that plays the echoed command line
+    std::string out_;
+
+    static constexpr int key_capacity = 16;
+    pc::key_code keys_[key_capacity];
+    int key_first_ = 0, key_count_ = 0;
+    int64_t esc_deadline_ = 0;  // when a pending Esc stands alone
+
+    std::vector<pc::mouse_event> mouse_events_;
+    bool mouse_on_ = false, mouse_ever_ = false;
+    int64_t last_press_ns_[3] = {0, 0, 0};
+
+    int empty_polls_ = 0;      // empty key polls since the last wait
+    int clock_reads_ = 0;      // tick reads since the last empty poll
+    int untimed_polls_ = 0;    // empty polls at the end of input with no tick read
+    bool stand_in_given_ = false;
+
+    int64_t start_mono_ns_ = 0;
+    uint64_t start_counts_of_day_ = 0;  // timer counts since midnight at start
+    uint8_t start_cursor_start_ = 0, start_cursor_end_ = 0;
+    bool speaker_open_ = false;
+    uint16_t tone_ = 0;
+    bool finished_ = false;
+    bool need_present_ = false;  // the terminal lost its picture (stop, resize)
+    // The last cursor position report.
+    bool got_report_ = false;
+    int report_row_ = 0, report_col_ = 0;
+    // Where a command's output ended: the script's next output goes below it.
+    int floor_row_ = -1, floor_col_ = 0;
+
+    uint8_t psp_[256] = {};
+    std::vector<char> env_block_;
+    std::vector<std::FILE*> files_;
+    std::string program_;
+};
+
+}  // namespace terminal
