@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -171,9 +172,16 @@ bool speaker_open()
     return false;
 }
 
-void speaker_tone(int hz)
+namespace {
+
+// A host silences the speaker from its signal handlers (a stop, a crash). A
+// signal that breaks into a change of tone only leaves word of the silence,
+// and the change it broke into carries it out before it returns.
+volatile sig_atomic_t tone_busy = 0;
+volatile sig_atomic_t silence_asked = 0;
+
+void change_tone(uint32_t d)
 {
-    uint32_t d = tone_divisor(hz);
     switch (current) {
     case output::none:
         return;
@@ -194,6 +202,24 @@ void speaker_tone(int hz)
             square_wave_set(wav_wave, d);
         return;
     }
+}
+
+}  // namespace
+
+void speaker_tone(int hz)
+{
+    if (tone_busy) {
+        if (hz == 0)
+            silence_asked = 1;
+        return;
+    }
+    tone_busy = 1;
+    change_tone(tone_divisor(hz));
+    while (silence_asked) {
+        silence_asked = 0;
+        change_tone(0);
+    }
+    tone_busy = 0;
 }
 
 void speaker_close()
