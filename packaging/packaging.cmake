@@ -1,9 +1,18 @@
-# A Debian package of everything `cmake --install` puts in place: the three
-# programs, their manual pages and KLIV.HLP.
+# What `cmake --install` puts in place (the three programs, their manual pages
+# and KLIV.HLP), and a Debian package of the same.
 #   cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
 #   cmake --build build-deb && (cd build-deb && cpack -G DEB)
 # The package installs under the prefix the build was configured with, since
 # the programs look for KLIV.HLP in that prefix's data folder.
+
+# The terminal programs into bin (the help library and the manual pages have
+# their own install rules in tools/ and man/).
+include(GNUInstallDirs)
+foreach(program kliv minipause adscreen)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
 
 set(CPACK_PACKAGE_NAME kliv)
 set(CPACK_PACKAGE_VENDOR "kliv")
