@@ -271,7 +271,8 @@ int file_switch(pc::machine& m, uint16_t& pos, char* path_field, const char* nam
 {
     uint16_t length = collect(pos, arg_class::name);
     if (too_long_for_hold(length)) {
-        // A cut name could find some other file.
+        // A cut name could find some other file: no name is kept.
+        path_field[0] = 0;
         warn_cut(m, name, length);
         return 0;
     }

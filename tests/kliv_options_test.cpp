@@ -531,6 +531,15 @@ TEST(kliv_options, arguments_too_long_for_their_buffers_are_cut_with_a_warning)
         EXPECT_EQ(prompt(), "Hi");  // the rest of the name is not prompt text
     }
     {
+        // An earlier tune is not played instead of the one whose name was cut.
+        std::string tune = std::string(KLIV_TEST_DATA) + "/..";
+        vpc::virtual_pc n(config_of(spec(" /Q", {"KLIV=/JCMakeLists.txt /J" + long_name}, "", tune)));
+        n.run(options_only);
+        EXPECT_EQ(settings.jingle_enabled, 0);
+        EXPECT_STREQ(settings.jingle_file_path, "");
+        EXPECT_FALSE(kliv::text_file_is_open(settings.jingle_stream));
+    }
+    {
         vpc::virtual_pc m(config_of(spec(" /Kyn", {"KLIV=/K" + long_keys})));
         m.run(options_only);
         EXPECT_EQ(std::string(settings.key_list), std::string(99, 'k'));
