@@ -1,0 +1,264 @@
+// The on-line help ("/?"): finds KLIV.HLP, shows the topic menu and opens the
+// library screens through the kit's help view; without a help file, the
+// built-in switch summary. Every way out ends the program.
+#include "kliv/p_help.h"
+
+#include <cstring>
+
+#include "kliv/p_error.h"
+#include "kliv/p_help_codes.h"
+#include "kliv/settings.h"
+#include "pc/dos.h"
+#include "screen/kit.h"
+#include "screen/library.h"
+
+namespace kliv {
+
+namespace {
+
+enum colour : int {
+    black = 0,
+    blue = 1,
+    light_green = 10,
+    light_cyan = 11,
+    yellow = 14,
+    white = 15,
+};
+
+char help_data_folder[help_path_size] = {};
+
+// Joins a directory (length given, not terminated) and a file name with one
+// separator; false when the result would not fit.
+bool join_path(char* out, size_t size, const char* dir, size_t dir_length, const char* name)
+{
+    const bool separator =
+        dir_length > 0 && dir[dir_length - 1] != '\\' && dir[dir_length - 1] != '/';
+    const size_t name_length = std::strlen(name);
+    if (dir_length + (separator ? 1 : 0) + name_length >= size)
+        return false;
+    std::memcpy(out, dir, dir_length);
+    size_t n = dir_length;
+    if (separator)
+        out[n++] = '\\';
+    std::memcpy(out + n, name, name_length + 1);
+    return true;
+}
+
+// The end of the PATH element that starts at s: a ";" ends it, and so does a
+// ":" that is not a drive letter's, for hosts whose PATH is separated so.
+const char* path_element_end(const char* s)
+{
+    const char* p = s;
+    for (; *p; ++p) {
+        if (*p == ';')
+            break;
+        const bool drive =
+            p == s + 1 && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'));
+        if (*p == ':' && !drive)
+            break;
+    }
+    return p;
+}
+
+bool found_in(pc::machine& m, char* out, const char* dir, size_t dir_length)
+{
+    return join_path(out, help_path_size, dir, dir_length, help_file_name) && m.file_exists(out);
+}
+
+// --- the command-line summary --------------------------------------------------
+
+constexpr int summary_col = 6;
+constexpr int summary_top = 4;
+constexpr int summary_head_width = 49;  // rows 4 and 5
+constexpr int summary_width = 67;       // rows 6 to 22
+constexpr int summary_inner = 65;       // between the two vertical bars
+
+constexpr char box_top_left = char(218), box_horizontal = char(196), box_top_right = char(191),
+               box_vertical = char(179), box_tee_up = char(193), box_bottom_left = char(192),
+               box_bottom_right = char(217);
+
+// The switches, two columns between the bars of rows 7 to 21.
+constexpr const char* summary_lines[] = {
+    "",
+    "  /A - Abort Batch file on ^C       /M - Message Output          ",
+    "  /B - Coloring the Dots            /N - No Screen Output        ",
+    "  /C - Setting Text Colors          /O - Specify Window Border   ",
+    "  /D - Delay                        /P - Pause the Scrolling     ",
+    "  /DOS - Emulate the DOS Prompt     /Q - Quite Error Messages    ",
+    "  /E() - Execute a DOS Command      /S - Adding Sound            ",
+    "  /F - Display File                 /T - Set TimeOut             ",
+    "  /G - Set the Cycle Gap            /V - Version Information     ",
+    "  /H - Wait for this Hour           /W - Enable Windows          ",
+    "  /I - Ignore Environment Variable  /X - Clear and Center Prompt ",
+    "  /J - Continuous \"Jingle\"          /Y - Specify the Dot Type    ",
+    "  /K - Specific Key Request         /Z - Add Shadow to window    ",
+    "  /L - Location of Prompt                                        ",
+    "",
+};
+
+// Appends count copies of ch at out[n]; the caller's buffer holds the row.
+void repeat(char* out, int& n, char ch, int count)
+{
+    for (int i = 0; i < count; i++)
+        out[n++] = ch;
+}
+
+void summary_row(pc::machine& m, int row, const char* text, int width)
+{
+    screen::write_rect(m, row, summary_col, row, summary_col + width - 1, text, 0, light_green,
+                       black, 0);
+}
+
+// --- the menu ------------------------------------------------------------------
+
+struct help_topic {
+    char key;
+    const char* screen_name;
+};
+constexpr help_topic help_topics[] = {{'A', "general"}, {'B', "command"}, {'C', "system"}};
+constexpr char abort_key = 'X';
+
+struct menu_text {
+    int row, col;
+    const char* text;
+    int foreground;
+};
+constexpr menu_text menu_texts[] = {
+    {6, 31, "KLIV On-Line Help", yellow},
+    {7, 34, "Choose Topic", white},
+    {9, 30, "A...General Information", light_cyan},
+    {10, 30, "B...Command Line", light_cyan},
+    {11, 30, "C...System Variables", light_cyan},
+    {12, 30, "X...Abort Help", light_cyan},
+};
+
+constexpr int menu_top = 5, menu_left = 20, menu_bottom = 13, menu_right = 60;
+constexpr int menu_box_style = 6;  // double top and right side, single left and bottom
+constexpr int menu_box_attr = 0x1F;
+constexpr int row_after_menu = 18;
+// Below the summary's frame, so the next output does not land inside it.
+constexpr int row_after_summary = 23;
+
+}  // namespace
+
+void set_help_data_folder(const char* folder)
+{
+    help_data_folder[0] = 0;
+    if (!folder)
+        return;
+    std::strncpy(help_data_folder, folder, help_path_size - 1);
+    help_data_folder[help_path_size - 1] = 0;
+}
+
+bool find_help_file(pc::machine& m, char* out)
+{
+    // The current directory first, as a full path with its drive.
+    char dir[help_path_size];
+    dir[0] = char('A' + m.current_drive());
+    dir[1] = ':';
+    dir[2] = '\\';
+    if (m.current_directory(0, dir + 3, sizeof dir - 3) && found_in(m, out, dir, std::strlen(dir)))
+        return true;
+    for (const char* s = pc::dos_getenv(m, "PATH"); s && *s;) {
+        const char* e = path_element_end(s);
+        if (e > s && found_in(m, out, s, size_t(e - s)))
+            return true;
+        s = *e ? e + 1 : e;
+    }
+    if (help_data_folder[0] &&
+        found_in(m, out, help_data_folder, std::strlen(help_data_folder)))
+        return true;
+    out[0] = 0;
+    return false;
+}
+
+void show_help(pc::machine& m)
+{
+    char path[help_path_size];
+    if (find_help_file(m, path))
+        help_menu(m, path);
+    command_line_summary(m);
+}
+
+void command_line_summary(pc::machine& m)
+{
+    screen::clear_screen(m);
+    char line[summary_width + 1];
+    int n = 0;
+
+    repeat(line, n, ' ', 19);
+    line[n++] = box_top_left;
+    repeat(line, n, box_horizontal, 28);
+    line[n++] = box_top_right;
+    summary_row(m, summary_top, line, summary_head_width);
+
+    n = 0;
+    repeat(line, n, ' ', 19);
+    line[n++] = box_vertical;
+    std::memcpy(line + n, "....COMMAND LINE SUMMARY....", 28);
+    n += 28;
+    line[n++] = box_vertical;
+    summary_row(m, summary_top + 1, line, summary_head_width);
+
+    // The small box's sides run into the big box's top as two T pieces.
+    n = 0;
+    line[n++] = box_top_left;
+    repeat(line, n, box_horizontal, 18);
+    line[n++] = box_tee_up;
+    repeat(line, n, box_horizontal, 28);
+    line[n++] = box_tee_up;
+    repeat(line, n, box_horizontal, 17);
+    line[n++] = box_top_right;
+    summary_row(m, summary_top + 2, line, summary_width);
+
+    int row = summary_top + 3;
+    for (const char* text : summary_lines) {
+        n = 0;
+        line[n++] = box_vertical;
+        repeat(line, n, ' ', summary_inner);
+        std::memcpy(line + 1, text, std::strlen(text));
+        line[summary_width - 1] = box_vertical;
+        summary_row(m, row++, line, summary_width);
+    }
+
+    n = 0;
+    line[n++] = box_bottom_left;
+    repeat(line, n, box_horizontal, summary_inner);
+    line[n++] = box_bottom_right;
+    summary_row(m, row, line, summary_width);
+
+    end_help_screen(m, row_after_summary);
+}
+
+void help_menu(pc::machine& m, const char* path)
+{
+    screen::clear_screen(m);
+    screen::paint_rect(m, menu_top, menu_left, menu_bottom, menu_right, light_cyan, blue);
+    screen::draw_box_direct(m, menu_top, menu_left, menu_bottom, menu_right, menu_box_style, ' ',
+                            menu_box_attr);
+    for (const menu_text& t : menu_texts)
+        screen::write_rect(m, t.row, t.col, t.row, t.col + int(std::strlen(t.text)) - 1, t.text, 0,
+                           t.foreground, blue, 0);
+
+    screen::library_result result;
+    for (;;) {
+        // An extended key comes as 0 and then its scan code; each is a key here.
+        int k = pc::dos_read_char(m, true);
+        if (k >= 'a' && k <= 'z')
+            k -= 32;
+        if (k == abort_key)
+            end_help_screen(m, row_after_menu);  // the menu stays on the screen
+        for (const help_topic& topic : help_topics) {
+            if (k != topic.key)
+                continue;
+            if (!screen::show_library_screen(m, path, topic.screen_name, nullptr, &result, 0)) {
+                // A help file that is there but cannot be shown is fatal; the
+                // box shows even when /Q is on the line.
+                settings.quiet_errors = 0;
+                error_box(m, 3, msg_help_file);
+            }
+        }
+    }
+}
+
+}  // namespace kliv
