@@ -1,19 +1,356 @@
 // System variables of the prompt text: expand_prompt and the expansion of
-// each "$" variable into the System Variable Buffer.
+// each "$" variable into the System Variable Buffer. The clock, the drive and
+// the DOS version come from the machine; the master environment from menviron;
+// appending (and cutting at the buffer's end) from p_misc.
 #include "kliv/dollar.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "kliv/menviron.h"
+#include "kliv/p_misc.h"
 #include "kliv/settings.h"
 
 namespace kliv {
 
+namespace {
+
+constexpr int work_text_size = 256;  // one variable's formatted value
+constexpr int env_name_max = 126;
+
+// The character of the raw text at pos (0 past its end).
+char input_at(uint16_t pos)
+{
+    const work_buffer& in = settings.temporary;
+    return in.text && pos < in.size ? in.text[pos] : 0;
+}
+
+const char* day_name(const pc::dos_date& d, bool long_form)
+{
+    int i = d.weekday % 7;
+    return long_form ? long_day_names[i] : short_day_names[i];
+}
+
+const char* month_name(const pc::dos_date& d, bool long_form)
+{
+    int i = d.month >= 1 && d.month <= 12 ? d.month : 1;
+    return long_form ? long_month_names[i] : short_month_names[i];
+}
+
+bool leap_year(int y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+// 1 to 366.
+int day_of_year(const pc::dos_date& d)
+{
+    static constexpr int before_month[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    int m = d.month >= 1 && d.month <= 12 ? d.month : 1;
+    return before_month[m - 1] + d.day + (m > 2 && leap_year(d.year) ? 1 : 0);
+}
+
+int hex_digit(char ch)
+{
+    if (ch >= '0' && ch <= '9')
+        return ch - '0';
+    if (ch >= 'A' && ch <= 'F')
+        return ch - 'A' + 10;
+    if (ch >= 'a' && ch <= 'f')
+        return ch - 'a' + 10;
+    return -1;
+}
+
+// $P $p $C $c $B: the current directory split into drive ("C:"), directory
+// ("\DOS\") and its own name with extension ("UTIL"). The root is the
+// directory with no name of its own; a name that is all extension (a host's
+// ".config") is still a name.
+void append_directory(pc::machine& m, char variable)
+{
+    char path[path_size] = {};
+    if (!m.current_directory(0, path, sizeof path))
+        path[0] = 0;
+    char drive[3] = {char('A' + m.current_drive() % 26), ':', 0};
+    const char* own = std::strrchr(path, '\\');
+    own = own ? own + 1 : path;
+    if (*own == 0) {
+        if (variable == 'P' || variable == 'p')
+            put_out_text(drive);
+        put_out_text("\\");
+        return;
+    }
+    if (variable == 'P' || variable == 'p')
+        put_out_text(drive);
+    if (variable != 'B') {
+        // The directory: a backslash, the path up to the own name.
+        put_out_char('\\');
+        for (const char* p = path; p < own; p++)
+            put_out_char(*p);
+    }
+    put_out_text(own);
+    if (variable == 'P' || variable == 'C')
+        put_out_text("\\");
+}
+
+// $F and its letter; returns false when the text ends right after the "F".
+bool append_free_space(pc::machine& m, uint16_t& pos, char* work)
+{
+    char letter = input_at(pos);
+    if (letter == 0) {
+        put_out_text("$F");
+        return false;
+    }
+    pos++;
+    pc::disk_space d{};
+    if (!m.disk_free(0, d))
+        d = pc::disk_space{};
+    // Counted wide: 16-bit figures of a large host disk overflow 32 bits.
+    unsigned long long per_cluster =
+        (unsigned long long)d.sectors_per_cluster * d.bytes_per_sector;
+    unsigned long long free_bytes = d.free_clusters * per_cluster;
+    unsigned long long total_bytes = d.total_clusters * per_cluster;
+    double free_k = double(free_bytes) / 1024.0;
+    double free_m = free_k / 1024.0;
+    switch (letter) {
+    case 'A':
+        if (free_m >= 1.0)
+            std::snprintf(work, work_text_size, "%.1f M Bytes", free_m);
+        else if (free_k >= 1.0)
+            std::snprintf(work, work_text_size, "%.1f K Bytes", free_k);
+        else
+            std::snprintf(work, work_text_size, "%llu Bytes", free_bytes);
+        break;
+    case 'B':
+        std::snprintf(work, work_text_size, "%llu", free_bytes);
+        break;
+    case 'C':
+        std::snprintf(work, work_text_size, "%u", unsigned(d.free_clusters));
+        break;
+    case 'K':
+        std::snprintf(work, work_text_size, "%.1f", free_k);
+        break;
+    case 'M':
+        std::snprintf(work, work_text_size, "%.1f", free_m);
+        break;
+    case 'P':
+        // A drive that reports no clusters has no share free.
+        std::snprintf(work, work_text_size, "%.1f",
+                      total_bytes ? double(free_bytes) / double(total_bytes) * 100.0 : 0.0);
+        break;
+    default:
+        std::snprintf(work, work_text_size, "$F%c", letter);
+        break;
+    }
+    put_out_text(work);
+    return true;
+}
+
+}  // namespace
+
 void expand_prompt(pc::machine& m)
 {
-    (void)m;
-    // The text has no variables that change yet: the expansion is the text.
-    copy_into_buffer(settings.system_variable, settings.temporary.text);
-    settings.system_variable.pos = uint16_t(std::strlen(settings.system_variable.text));
+    work_buffer& out = settings.system_variable;
+    work_buffer& in = settings.temporary;
+    if (!out.text || !in.text || out.size == 0)
+        return;
+    settings.verbose = 0;
+    out.pos = 0;
+    out.text[0] = 0;
+    in.pos = 0;
+    while (in.pos < in.size) {
+        char ch = in.text[in.pos];
+        if (ch == 0)
+            break;
+        in.pos++;
+        if (ch == '$')
+            expand_variable(m, in.pos);
+        else
+            put_out_char(ch);
+    }
+    out.text[out.pos < out.size ? out.pos : out.size - 1] = 0;
+}
+
+void expand_variable(pc::machine& m, uint16_t& pos)
+{
+    pc::dos_date date = m.date();
+    pc::dos_time time = m.time_of_day();
+    int yday = day_of_year(date);
+
+    char variable = input_at(pos);
+    if (variable == 0) {
+        put_out_char('$');
+        return;
+    }
+    pos++;
+
+    bool verbose = settings.verbose != 0;
+    char work[work_text_size];
+    work[0] = 0;
+    switch (variable) {
+    case '$':
+        put_out_char('$');
+        return;
+    case '!':
+        return;
+    case '%':
+        expand_env_reference(m, pos);
+        return;
+    case '\\':
+        put_out_char(char(read_hex_code(pos)));
+        return;
+    case 'D':
+        std::snprintf(work, sizeof work, "%02d", date.day);
+        break;
+    case 'M':
+        std::snprintf(work, sizeof work, "%02d", date.month);
+        break;
+    case 'Y':
+        std::snprintf(work, sizeof work, "%02d", date.year % 100);
+        break;
+    case 'y':
+        std::snprintf(work, sizeof work, "%03d", yday);
+        break;
+    case 'W':
+        std::snprintf(work, sizeof work, "%s", day_name(date, verbose));
+        break;
+    case 'L':
+        std::snprintf(work, sizeof work, "%s", month_name(date, verbose));
+        break;
+    case 'd':
+        std::snprintf(work, sizeof work, "%s %02d-%02d-%04d", day_name(date, verbose), date.month,
+                      date.day, date.year);
+        break;
+    case 'f':
+        std::snprintf(work, sizeof work, "%s, %s %d, %d", day_name(date, verbose),
+                      month_name(date, verbose), date.day, date.year);
+        break;
+    case 'U':
+        std::snprintf(work, sizeof work, "%s %s %02d %02d:%02d:%02d %d", day_name(date, false),
+                      month_name(date, false), date.day, time.hour, time.minute, time.second,
+                      date.year);
+        break;
+    case 'H':
+        std::snprintf(work, sizeof work, "%02d", time.hour);
+        break;
+    case 'm':
+        std::snprintf(work, sizeof work, "%02d", time.minute);
+        break;
+    case 'S':
+        std::snprintf(work, sizeof work, "%02d", time.second);
+        break;
+    case 'T':
+        std::snprintf(work, sizeof work, "%02d:%02d", time.hour, time.minute);
+        break;
+    case 't':
+        std::snprintf(work, sizeof work, "%02d:%02d:%02d", time.hour, time.minute, time.second);
+        break;
+    case 'N':
+        std::snprintf(work, sizeof work, "%s",
+                      time.hour < 12 ? "Morning" : time.hour < 18 ? "Afternoon" : "Evening");
+        break;
+    case 'i':
+        std::snprintf(work, sizeof work, "%05ld",
+                      long(time.hour) * 3600 + long(time.minute) * 60 + long(time.second));
+        break;
+    case 'I':
+        std::snprintf(work, sizeof work, "%08ld",
+                      (long(yday - 1) * 24 + time.hour) * 3600 + long(time.minute) * 60 +
+                          long(time.second));
+        break;
+    case 'Z':
+        std::snprintf(work, sizeof work, "%010lld", (long long)m.local_to_calendar(date, time));
+        break;
+    case 'V':
+        settings.verbose = int16_t(!verbose);
+        return;
+    case 'v': {
+        uint16_t v = m.dos_version();
+        std::snprintf(work, sizeof work, "%d.%d", v >> 8, v & 0xFF);
+        break;
+    }
+    case 'n':
+        std::snprintf(work, sizeof work, "%c", char('A' + m.current_drive() % 26));
+        break;
+    case 'P':
+    case 'p':
+    case 'C':
+    case 'c':
+    case 'B':
+        append_directory(m, variable);
+        return;
+    case 'E': {
+        // No information on the block (it is the last one in memory): 0.
+        env_info info{};
+        std::snprintf(work, sizeof work, "%d",
+                      master_env_info(m, info) ? int(info.env_free) : 0);
+        break;
+    }
+    case 'F':
+        append_free_space(m, pos, work);
+        return;
+    default:
+        // Not a variable: the text stays as typed.
+        put_out_char('$');
+        put_out_char(variable);
+        return;
+    }
+    put_out_text(work);
+}
+
+uint8_t read_hex_code(uint16_t& pos)
+{
+    int most = input_at(pos) == '0' ? 3 : 2;
+    unsigned code = 0;
+    for (int n = 0; n < most; n++) {
+        int digit = hex_digit(input_at(pos));
+        if (digit < 0)
+            break;
+        code = code * 16 + unsigned(digit);
+        pos++;
+    }
+    return uint8_t(code & 0xFF);
+}
+
+void expand_env_reference(pc::machine& m, uint16_t& pos)
+{
+    char name[env_name_max + 1];
+    uint16_t start = pos;
+    int n = 0;
+    while (n < env_name_max) {
+        char ch = input_at(pos);
+        if (ch == 0 || ch == '%')
+            break;
+        name[n++] = ch;
+        pos++;
+    }
+    name[n] = 0;
+    char next = input_at(pos);
+    if (next == 0) {
+        // No closing "%" before the end: "$%" stays, and the name goes on
+        // as ordinary prompt text.
+        put_out_text("$%");
+        pos = start;
+        return;
+    }
+    if (next != '%') {
+        // A name of 126 characters with no "%": kept as typed, and the
+        // character after it is dropped.
+        put_out_char('%');
+        put_out_text(name);
+        pos++;
+        return;
+    }
+    pos++;
+    for (int i = 0; i < n; i++)
+        if (name[i] >= 'a' && name[i] <= 'z')
+            name[i] = char(name[i] - 'a' + 'A');
+    if (const char* value = master_getenv(m, name)) {
+        put_out_text(value);
+        return;
+    }
+    put_out_char('%');
+    put_out_text(name);
+    put_out_char('%');
 }
 
 }  // namespace kliv

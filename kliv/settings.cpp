@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "kliv/menviron.h"
 #include "kliv/p_error.h"
 #include "kliv/parser.h"
 #include "screen/kit.h"
@@ -47,6 +48,7 @@ void init_settings(pc::machine& m)
 {
     settings = settings_record{};
     values = run_values{};
+    menviron_reset();  // the master environment is looked for anew in every run
 
     // Screen facts first: the fatal box of an allocation failure needs the
     // display, the page and the cursor to give back.

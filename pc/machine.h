@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 
 #include "pc/keys.h"
 #include "pc/video.h"
@@ -157,6 +158,26 @@ struct machine {
     // NUL-terminated, an empty one last) on hosts without DOS memory; nullptr
     // where it is found by walking the memory control blocks.
     virtual const char* master_environment_block() { return nullptr; }
+    // The memory size the BIOS reports (int 12h), in KB; 0 where the host has
+    // no DOS memory.
+    virtual uint16_t bios_memory_kb() { return 0; }
+    // The segment of the program's own PSP in that memory; 0 where there is none.
+    virtual uint16_t psp_segment() { return 0; }
+    // A local date and time as calendar seconds (since 1970-01-01 00:00 UTC),
+    // converted with the time-zone and daylight-saving rules of the system's
+    // TZ setting. By default the host C library's rules.
+    virtual int64_t local_to_calendar(const dos_date& d, const dos_time& t)
+    {
+        std::tm tm{};
+        tm.tm_year = d.year - 1900;
+        tm.tm_mon = d.month - 1;
+        tm.tm_mday = d.day;
+        tm.tm_hour = t.hour;
+        tm.tm_min = t.minute;
+        tm.tm_sec = t.second;
+        tm.tm_isdst = -1;
+        return int64_t(std::mktime(&tm));
+    }
 
     kit_state kit;
     dos_state dos;

@@ -12,6 +12,7 @@
 #include "pc/dos.h"
 #include "pc/palette.h"
 #include "hosts/virtual/svg.h"
+#include "hosts/virtual/tz.h"
 
 namespace vpc {
 
@@ -27,30 +28,6 @@ struct exit_signal {
     int code;
 };
 struct stop_signal {};
-
-int64_t days_from_civil(int y, int m, int d)
-{
-    y -= m <= 2;
-    int64_t era = (y >= 0 ? y : y - 399) / 400;
-    int64_t yoe = y - era * 400;
-    int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-void civil_from_days(int64_t z, int& y, int& m, int& d)
-{
-    z += 719468;
-    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    int64_t doe = z - era * 146097;
-    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    int64_t yy = yoe + era * 400;
-    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    int64_t mp = (5 * doy + 2) / 153;
-    d = int(doy - (153 * mp + 2) / 5 + 1);
-    m = int(mp < 10 ? mp + 3 : mp - 9);
-    y = int(yy + (m <= 2));
-}
 
 std::string lower(std::string s)
 {
@@ -179,6 +156,15 @@ virtual_pc::virtual_pc(const config& c) : config_(c)
     for (auto& s : c.env) {
         env_block_.insert(env_block_.end(), s.begin(), s.end());
         env_block_.push_back('\0');
+
+    if (!c.memory.empty()) {
+        memory_.bytes = c.memory;
+        memory_.psp_segment = c.psp_segment;
+    } else {
+        memory_ = build_dos_memory(c.memory_kb, c.master_given || !c.master.empty() ? c.master : c.env,
+                                   c.env, psp_);
+        config_.memory_kb = uint16_t(memory_.bytes.size() / 1024);
+    }
     }
     env_block_.push_back('\0');
 
@@ -312,6 +298,12 @@ pc::dos_time virtual_pc::time_of_day()
 int64_t virtual_pc::calendar_seconds()
 {
     return start_epoch_ + int64_t((start_counts_of_day_ + pit_) / pit_hz);
+}
+
+int64_t virtual_pc::local_to_calendar(const pc::dos_date& d, const pc::dos_time& t)
+{
+    return tz_local_to_calendar(pc::dos_getenv(*this, "TZ"), d.year, d.month, d.day, t.hour,
+                                t.minute, t.second);
 }
 
 // --- video, keyboard, mouse, speaker -----------------------------------------
@@ -601,6 +593,13 @@ void virtual_pc::release(void* block)
         std::free(*it);
         blocks_.erase(it);
     }
+}
+
+const uint8_t* virtual_pc::dos_memory(uint32_t address, size_t n)
+{
+    if (address > memory_.bytes.size() || n > memory_.bytes.size() - address)
+        return nullptr;
+    return memory_.bytes.data() + address;
 }
 
 void virtual_pc::exit(int code)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/virtual/dos_memory.h"
 #include "pc/machine.h"
 
 namespace vpc {
@@ -45,6 +46,11 @@ struct config {
     std::string cwd = "C:\\";
     pc::disk_space free{4, 12000, 512, 65000};  // sectors/cluster, free, bytes/sector, total
     uint16_t dos_version = 0x0500;
+    uint16_t memory_kb = 640;      // conventional memory the BIOS reports
+    // A conventional-memory image to use instead of the one built from the
+    // environments (tests of broken chains), with the program's PSP segment.
+    std::vector<uint8_t> memory;
+    uint16_t psp_segment = 0;
     bool mouse = true;
     int fail_alloc = 0;       // the N-th allocation fails (0: none)
     std::string stdout_file;  // empty: standard output is the console
@@ -109,6 +115,11 @@ public:
     void* allocate(size_t size) override;
     void release(void* block) override;
     [[noreturn]] void exit(int code) override;
+    const uint8_t* dos_memory(uint32_t address, size_t n) override;
+    uint16_t bios_memory_kb() override { return config_.memory_kb; }
+    uint16_t psp_segment() override { return memory_.psp_segment; }
+    // With the TZ value of the program's environment (none: universal time).
+    int64_t local_to_calendar(const pc::dos_date& d, const pc::dos_time& t) override;
 
     // --- for tests and the runner -------------------------------------------
     const config& settings() const { return config_; }
@@ -134,6 +145,7 @@ private:
     pc::video video_;
     uint8_t psp_[256] = {};
     std::vector<char> env_block_;
+    dos_memory_image memory_;
     std::vector<pc::key_code> keys_;
     std::vector<pc::mouse_event> mouse_events_;
     bool mouse_watched_ = false;
