@@ -2,11 +2,13 @@
 // sampled square wave (its frequency counted from its edges), the WAV
 // recording on a clock the test moves, and the settings that keep it silent.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -255,6 +257,40 @@ TEST(speaker_setting, the_device_never_fails_the_program)
         }
     }
     unsetenv("KLIV_SPEAKER");
+}
+
+// The real program on the terminal host, its speaker recorded. It runs
+// detached from any terminal (keys from an empty input), so it sounds one
+// beep at the end of its first pass: 26 steps of one tick with /D1, then 9
+// ticks of 440 Hz; the time-out of 3 seconds ends it before the next pass.
+TEST(speaker_program, kliv_records_its_beep)
+{
+    std::string kliv = std::string(KLIV_BUILD_DIR) + "/kliv";
+    if (!std::filesystem::exists(kliv))
+        GTEST_SKIP() << "the terminal host's kliv is not built";
+    char name[] = "/tmp/kliv_beep_XXXXXX";
+    int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::string cmd = "KLIV_SPEAKER=wav:" + std::string(name) + " setsid -w '" + kliv +
+                      "' /S440 /D1 /T3 </dev/null >/dev/null 2>&1";
+    int status = std::system(cmd.c_str());
+    wav_file w = read_wav(name);
+    std::remove(name);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);  // the time-out
+    ASSERT_TRUE(w.ok);
+    EXPECT_NEAR(double(w.samples.size()) / w.rate, 2.5, 0.6);  // the run, recorded throughout
+
+    size_t from = 0, to = 0;
+    sounding(w.samples, from, to);
+    ASSERT_LT(from, to) << "no tone recorded";
+    double ticks = double(to - from) / w.rate * pit_hz / 65536;
+    // wait_ticks(9) lets nine tick boundaries pass, from somewhere in a tick.
+    EXPECT_GE(ticks, 7.8);
+    EXPECT_LE(ticks, 9.2);
+    EXPECT_NEAR(double(from) / w.rate, 26 * 65536.0 / pit_hz, 0.5);
+    EXPECT_NEAR(measured_hz(rising_edges(w.samples, from, to), w.rate), 440, 440 * 0.02);
 }
 
 }  // namespace
