@@ -404,7 +404,16 @@ int check_wait_end(pc::machine& m)
         else
             values.last_mouse_event = event;
     }
-    if (pc::dos_key_waiting(m) || values.last_mouse_event != 0) {
+    // F11 and F12 come only through the enhanced keyboard services, and the
+    // DOS status would drop them unseen: with a key list the kit looks first
+    // (after the break check, so Ctrl-C is never taken for a key).
+    bool enhanced_key = false;
+    if (settings.key_list_given) {
+        pc::dos_check_break(m);
+        int peek_ch = 0, peek_scan = 0;
+        enhanced_key = screen::key_waiting(m, peek_ch, peek_scan);
+    }
+    if (enhanced_key || pc::dos_key_waiting(m) || values.last_mouse_event != 0) {
         // A locked hour wait leaves keys in the buffer for the clean-up.
         if (!settings.wait_clock_shown) {
             if (!settings.key_list_given)

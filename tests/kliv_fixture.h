@@ -17,9 +17,9 @@ namespace kliv_test {
 
 // Set by a test before a run: called after the options are read and before
 // the layout, as a switch would have set the fields.
-inline std::function<void()>& tweak()
+inline std::function<void(pc::machine&)>& tweak()
 {
-    static std::function<void()> f;
+    static std::function<void(pc::machine&)> f;
     return f;
 }
 
@@ -27,18 +27,39 @@ inline void tweaked_run(pc::machine& m)
 {
     kliv::run_start(m);
     if (tweak())
-        tweak()();
+        tweak()(m);
     kliv::run_prompt(m);
 }
 
 // A run of kliv with the settings changed by `change` (may be empty).
-inline vpc::result run_kliv(vpc::virtual_pc& m, std::function<void()> change = {})
+inline vpc::result run_kliv_on(vpc::virtual_pc& m, std::function<void(pc::machine&)> change)
 {
     tweak() = std::move(change);
     vpc::result r = m.run(tweaked_run);
     tweak() = {};
     return r;
 }
+
+inline vpc::result run_kliv(vpc::virtual_pc& m, std::function<void()> change = {})
+{
+    return run_kliv_on(m, [change](pc::machine&) {
+        if (change)
+            change();
+    });
+}
+
+// A file of drive C: in a folder of its own, removed at the end.
+struct drive_file {
+    std::string dir, path;
+    drive_file(const std::string& name, const std::string& bytes)
+        : dir(testing::TempDir()), path(dir + name)
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    ~drive_file() { std::remove(path.c_str()); }
+};
 
 inline void add_events(vpc::config& c, const std::string& events)
 {

@@ -86,7 +86,10 @@ TEST(kliv_keys, listed_keys_end_the_wait_with_their_exit_codes)
         {" /K?", "?", 63},
         {" /K[F1][F10]", "a Enter F2 F10", 160},
         {" /K[F1][F10]", "F1", 151},
+        {" /KY[F12]N", "F11 F12", 162},
         {" /KY[F12]N", "n", 78},
+        {" /K[F11]", "F11", 161},
+        {" /K[F11]", "F12 F11", 161},
         {" /K[F3]", "F3", 153},
         {" /K[F0] /T2", "a F1 Enter", 1},
         {" /K[f1]", "F1 f", 70},
@@ -116,6 +119,14 @@ TEST(kliv_keys, listed_keys_end_the_wait_with_their_exit_codes)
         EXPECT_FALSE(r.stopped) << c.tail << " " << c.keys;
         EXPECT_EQ(r.exit_code, c.exit_code) << c.tail << " " << c.keys;
     }
+}
+
+TEST(kliv_keys, ctrl_c_still_breaks_while_a_key_list_waits)
+{
+    vpc::config cfg = config_of(spec(" /K[F1]y", {}, "wait:20 key:C-c wait:40 key:Enter"));
+    vpc::virtual_pc m(cfg);
+    vpc::result r = m.run(kliv::run);
+    EXPECT_EQ(r.exit_code, 200);
 }
 
 TEST(kliv_keys, with_no_key_accepted_only_the_time_out_ends_the_wait)

@@ -155,8 +155,9 @@ TEST(kliv_layout, junctions_join_a_line_of_dots_to_the_box)
         int left = jc.dots ? 22 : 26, right = jc.dots ? 57 : 53;
         EXPECT_EQ(cell_at(m, 10, left), (pc::cell{uint8_t(jc.left), 0x1F}));
         EXPECT_EQ(cell_at(m, 10, right), (pc::cell{uint8_t(jc.right), 0x1F}));
-        if (jc.dots)
+        if (jc.dots) {
             EXPECT_EQ(cell_at(m, 10, 23).ch, jc.dot);
+        }
     }
 }
 

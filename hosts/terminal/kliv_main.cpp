@@ -1,10 +1,14 @@
 // kliv in a real terminal.
 #include "hosts/terminal/terminal_pc.h"
 #include "kliv/kliv.h"
+#include "kliv/p_help.h"
 
 int main(int argc, char** argv)
 {
     terminal::terminal_pc m(argc, argv, "kliv");
+#ifdef KLIV_DATA_DIR
+    kliv::set_help_data_folder(KLIV_DATA_DIR);  // where KLIV.HLP is installed
+#endif
     kliv::run(m);
     return m.finish(0);
 }

@@ -1,0 +1,379 @@
+// The terminal host's renderer, checked through a small terminal emulator:
+// what it shows equals the cells, an unchanged screen costs nothing, text the
+// host never drew survives, scrolls move it, and no control byte of a cell
+// ever reaches the terminal.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "hosts/terminal/render.h"
+#include "pc/cp437.h"
+#include "pc/palette.h"
+
+namespace {
+
+using terminal::frame;
+using terminal::render_options;
+using terminal::render_state;
+
+// Enough of a VT terminal for what the renderer sends: CUP, CUF, CR, LF with
+// scrolling, SGR, cursor show/hide and shape, UTF-8 glyphs.
+struct emulator {
+    int rows, cols;
+    std::vector<char32_t> text;
+    std::vector<std::string> sgr;  // the SGR parameters in force when written
+    int row = 0, col = 0;
+    bool pending_wrap = false;
+    bool cursor_shown = true;
+    std::string current = "0";
+    std::string bad;  // anything the emulator did not understand
+
+    emulator(int r, int c) : rows(r), cols(c), text(size_t(r * c), U' '), sgr(size_t(r * c), "0") {}
+
+    void line_feed()
+    {
+        if (row < rows - 1) {
+            row++;
+            return;
+        }
+        text.erase(text.begin(), text.begin() + cols);
+        text.insert(text.end(), size_t(cols), U' ');
+        sgr.erase(sgr.begin(), sgr.begin() + cols);
+        sgr.insert(sgr.end(), size_t(cols), "0");
+    }
+
+    void feed(const std::string& bytes)
+    {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data());
+        size_t n = bytes.size();
+        size_t i = 0;
+        while (i < n) {
+            uint8_t b = p[i];
+            if (b == 0x1B) {
+                if (i + 1 >= n || p[i + 1] != '[') {
+                    bad += "lone ESC;";
+                    i++;
+                    continue;
+                }
+                size_t j = i + 2;
+                std::string params;
+                while (j < n && ((p[j] >= 0x30 && p[j] <= 0x3F) || p[j] == ' '))
+                    params += char(p[j++]);
+                if (j >= n) {
+                    bad += "cut CSI;";
+                    break;
+                }
+                char final = char(p[j]);
+                csi(params, final);
+                i = j + 1;
+                continue;
+            }
+            if (b == '\r') {
+                col = 0;
+                pending_wrap = false;
+                i++;
+                continue;
+            }
+            if (b == '\n') {
+                line_feed();
+                pending_wrap = false;
+                i++;
+                continue;
+            }
+            if (b < 0x20 || b == 0x7F) {
+                bad += "control " + std::to_string(b) + ";";
+                i++;
+                continue;
+            }
+            char32_t cp;
+            int len = pc::utf8_decode(p + i, n - i, cp);
+            if (len <= 0) {
+                bad += "bad utf8;";
+                i++;
+                continue;
+            }
+            i += size_t(len);
+            if (pending_wrap) {
+                col = 0;
+                line_feed();
+                pending_wrap = false;
+            }
+            text[size_t(row * cols + col)] = cp;
+            sgr[size_t(row * cols + col)] = current;
+            if (col == cols - 1)
+                pending_wrap = true;
+            else
+                col++;
+        }
+    }
+
+    void csi(const std::string& params, char final)
+    {
+        pending_wrap = false;
+        std::vector<int> v;
+        int cur = -1;
+        for (char ch : params) {
+            if (ch >= '0' && ch <= '9')
+                cur = (cur < 0 ? 0 : cur * 10) + (ch - '0');
+            else if (ch == ';') {
+                v.push_back(cur);
+                cur = -1;
+            }
+        }
+        v.push_back(cur);
+        auto arg = [&](size_t k, int def) { return k < v.size() && v[k] >= 0 ? v[k] : def; };
+        switch (final) {
+        case 'H':
+            row = std::min(arg(0, 1), rows) - 1;
+            col = std::min(arg(1, 1), cols) - 1;
+            break;
+        case 'C':
+            col = std::min(col + arg(0, 1), cols - 1);
+            break;
+        case 'm':
+            current = params.empty() ? "0" : params;
+            break;
+        case 'h':
+        case 'l':
+            if (params == "?25")
+                cursor_shown = final == 'h';
+            else
+                bad += "mode " + params + ";";
+            break;
+        case 'q':
+            break;
+        default:
+            bad += std::string("CSI ") + final + ";";
+        }
+    }
+
+    char32_t at(int r, int c) const { return text[size_t(r * cols + c)]; }
+};
+
+struct screen {
+    int rows, cols;
+    std::vector<pc::cell> cells;
+    screen(int r, int c) : rows(r), cols(c), cells(size_t(r * c), pc::blank_cell) {}
+    pc::cell& at(int r, int c) { return cells[size_t(r * cols + c)]; }
+    void put(int r, int c, const char* s, uint8_t attr)
+    {
+        for (; *s && c < cols; s++, c++)
+            at(r, c) = {uint8_t(*s), attr};
+    }
+    frame make(int cr = 0, int cc = 0, bool visible = false, int scroll = 0) const
+    {
+        frame f;
+        f.cells = cells.data();
+        f.rows = rows;
+        f.cols = cols;
+        f.cursor_row = cr;
+        f.cursor_col = cc;
+        f.cursor_visible = visible;
+        f.scroll = scroll;
+        return f;
+    }
+};
+
+std::string render(render_state& st, const frame& f, const render_options& o = {})
+{
+    std::string out;
+    terminal::render_frame(st, f, o, out);
+    return out;
+}
+
+char32_t glyph(uint8_t ch)
+{
+    return ch == 0 || ch == 0xFF ? U' ' : pc::cp437_to_unicode(ch);
+}
+
+// Every parameter of every SGR sequence in the bytes.
+std::vector<int> sgr_params(const std::string& bytes)
+{
+    std::vector<int> out;
+    for (size_t at = bytes.find("\033["); at != std::string::npos; at = bytes.find("\033[", at + 1)) {
+        size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+        if (end == std::string::npos || bytes[end] != 'm')
+            continue;
+        int v = 0;
+        for (size_t i = at + 2; i <= end; i++) {
+            if (bytes[i] == ';' || bytes[i] == 'm') {
+                out.push_back(v);
+                v = 0;
+            } else {
+                v = v * 10 + (bytes[i] - '0');
+            }
+        }
+    }
+    return out;
+}
+
+// The SGR that the palette gives for the attribute, as parameters.
+std::string expected_sgr(uint8_t attr, bool mono)
+{
+    if (attr == 0x07)
+        return "0";
+    char seq[40];
+    size_t n = pc::sgr_sequence(pc::style_for_attr(attr, mono), seq, mono);
+    return std::string(seq + 2, n - 3);
+}
+
+TEST(TerminalRender, ShowsTheCellsAndAnUnchangedScreenCostsNothing)
+{
+    render_state st;
+    terminal::render_init(st, 5, 20);
+    screen s(5, 20);
+    EXPECT_EQ(render(st, s.make()), "\033[?25l");  // only the cursor's state is news
+    EXPECT_EQ(render(st, s.make()), "");
+
+    s.put(1, 3, "Hello", 0x1E);
+    s.put(2, 0, "\x01\x02\x07\x0a\x1b\xdb\xb3", 0x4F);  // control bytes show as glyphs
+    s.at(4, 19) = {'Z', 0x8C};
+    emulator t(5, 20);
+    t.feed("\033[?25l");
+    std::string bytes = render(st, s.make());
+    t.feed(bytes);
+    EXPECT_EQ(t.bad, "");
+    for (int r = 0; r < 5; r++)
+        for (int c = 0; c < 20; c++) {
+            const pc::cell& m = s.at(r, c);
+            EXPECT_EQ(t.at(r, c), glyph(m.ch)) << r << "," << c;
+            if (m.ch != ' ') {
+                EXPECT_EQ(t.sgr[size_t(r * 20 + c)], expected_sgr(m.attr, false)) << r << "," << c;
+            }
+        }
+    EXPECT_EQ(render(st, s.make()), "");
+
+    // One changed cell: a cursor move, maybe a colour, one glyph.
+    s.at(1, 5) = {'L', 0x1E};
+    bytes = render(st, s.make());
+    t.feed(bytes);
+    EXPECT_LE(bytes.size(), 20u) << bytes;  // move 6, colour up to 11, glyph 1
+    EXPECT_EQ(t.at(1, 5), U'L');
+
+    // The cursor is shown where the frame puts it.
+    bytes = render(st, s.make(3, 7, true));
+    t.feed(bytes);
+    EXPECT_TRUE(t.cursor_shown);
+    EXPECT_EQ(t.row, 3);
+    EXPECT_EQ(t.col, 7);
+}
+
+TEST(TerminalRender, TextTheHostNeverDrewSurvivesAndDrawnCellsAreBlankedBack)
+{
+    render_state st;
+    terminal::render_init(st, 4, 30);
+    emulator t(4, 30);
+    t.feed("\033[1Hearlier output line one\033[2Hline two of it");
+    screen s(4, 30);
+    s.put(1, 10, "PROMPT", 0x0F);
+    t.feed(render(st, s.make()));
+    EXPECT_EQ(t.at(0, 0), U'e');  // row 0: never drawn
+    EXPECT_EQ(t.at(1, 0), U'l');  // row 1 left of the prompt
+    EXPECT_EQ(t.at(1, 10), U'P');
+    // The program puts back what it saved (blanks in 07h, as unknown cells read).
+    for (int c = 10; c < 16; c++)
+        s.at(1, c) = pc::blank_cell;
+    t.feed(render(st, s.make()));
+    EXPECT_EQ(t.at(1, 10), U' ');
+    EXPECT_EQ(t.at(1, 0), U'l');
+    EXPECT_EQ(t.at(1, 5), U't');
+    EXPECT_EQ(t.bad, "");
+}
+
+TEST(TerminalRender, ScrollsMoveTheTerminalsOwnText)
+{
+    render_state st;
+    terminal::render_init(st, 4, 10);
+    emulator t(4, 10);
+    t.feed("\033[1Htop\033[2Hsecond");
+    screen s(4, 10);
+    s.put(3, 0, "drawn", 0x0A);
+    t.feed(render(st, s.make()));
+    // The program's screen scrolls up one row (as the BIOS teletype does).
+    s.cells.erase(s.cells.begin(), s.cells.begin() + 10);
+    s.cells.insert(s.cells.end(), 10, pc::blank_cell);
+    s.put(3, 0, "next", 0x07);
+    t.feed(render(st, s.make(0, 0, false, 1)));
+    EXPECT_EQ(t.at(0, 0), U's');  // "second" moved up to the top
+    EXPECT_EQ(t.at(2, 0), U'd');
+    EXPECT_EQ(t.at(3, 0), U'n');
+    EXPECT_EQ(t.bad, "");
+    EXPECT_EQ(render(st, s.make()), "");
+}
+
+TEST(TerminalRender, RandomChangesAlwaysLeaveTheTerminalEqualToTheCells)
+{
+    std::mt19937 rng(11);
+    for (bool utf8 : {true, false}) {
+        for (bool mono : {false, true}) {
+            render_options o;
+            o.utf8 = utf8;
+            o.mono = mono;
+            render_state st;
+            terminal::render_init(st, 6, 17);
+            emulator t(6, 17);
+            screen s(6, 17);
+            for (int step = 0; step < 300; step++) {
+                int changes = int(rng() % 12);
+                for (int k = 0; k < changes; k++) {
+                    int r = int(rng() % 6), c = int(rng() % 17);
+                    s.at(r, c) = {uint8_t(rng()), uint8_t(rng() % 4 ? rng() : 0x07)};
+                }
+                bool visible = rng() % 2;
+                std::string bytes = render(st, s.make(int(rng() % 6), int(rng() % 17), visible), o);
+                for (unsigned char b : bytes) {
+                    if (!utf8) {
+                        ASSERT_LT(b, 0x80);
+                    }
+                    ASSERT_TRUE(b >= 0x20 || b == 0x1B || b == '\r' || b == '\n') << int(b);
+                }
+                t.feed(bytes);
+                ASSERT_EQ(t.bad, "");
+                for (int r = 0; r < 6; r++)
+                    for (int c = 0; c < 17; c++) {
+                        const pc::cell& m = s.at(r, c);
+                        char32_t want = utf8 ? glyph(m.ch) : char32_t(pc::cp437_to_ascii(m.ch));
+                        if (!utf8 && (m.ch == 0 || m.ch == 0xFF))
+                            want = U' ';
+                        ASSERT_EQ(t.at(r, c), want) << step << " " << r << "," << c;
+                    }
+                if (mono) {
+                    for (int p : sgr_params(bytes)) {
+                        ASSERT_FALSE((p >= 30 && p <= 49) || (p >= 90 && p <= 107)) << p;
+                    }
+                }
+                ASSERT_EQ(render(st, s.make(t.row, t.col, visible), o), "");
+            }
+        }
+    }
+}
+
+TEST(TerminalRender, MonochromeSendsNoColoursAndBlanksUseTheTerminalsOwn)
+{
+    render_options mono;
+    mono.mono = true;
+    render_state st;
+    terminal::render_init(st, 2, 10);
+    screen s(2, 10);
+    s.put(0, 0, "ab", 0x0F);
+    s.put(0, 2, "cd", 0x70);
+    s.put(0, 4, "ef", 0x01);
+    std::string bytes = render(st, s.make(), mono);
+    for (int p : sgr_params(bytes))
+        EXPECT_FALSE((p >= 30 && p <= 49) || (p >= 90 && p <= 107)) << p;
+    EXPECT_NE(bytes.find(";7"), std::string::npos);  // reverse video
+    EXPECT_NE(bytes.find(";1"), std::string::npos);  // intensity
+
+    // A blank on black in any foreground is drawn in the terminal's colours.
+    render_state colour;
+    terminal::render_init(colour, 1, 4);
+    screen b(1, 4);
+    b.put(0, 0, "x   ", 0x0F);
+    bytes = render(colour, b.make());
+    EXPECT_NE(bytes.find("x"), std::string::npos);
+    EXPECT_EQ(bytes.find(' '), std::string::npos) << bytes;
+}
+
+}  // namespace
