@@ -9,6 +9,7 @@
 
 #include "kliv/dollar.h"
 #include "kliv/p_error.h"
+#include "kliv/p_help.h"
 #include "kliv/p_help_codes.h"
 #include "kliv/settings.h"
 #include "kliv/version.h"
@@ -634,7 +635,8 @@ void prescan_options(pc::machine& m)
         end_program(m, 0);
     }
     screen::set_cursor_shape(m, 1, 0, 13, 1);
-    // "/?": the on-line help comes with the help library.
+    if (std::strstr(words, "/?"))
+        show_help(m);  // the topic menu or the switch summary; ends the run
     if (std::strstr(words, "/Q"))
         settings.quiet_errors = 1;
     if (std::strstr(words, "/C?"))
