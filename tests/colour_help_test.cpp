@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hosts/virtual/virtual_pc.h"
+#include "kliv/kliv.h"
 #include "kliv/p_help_codes.h"
 #include "kliv/parser.h"
 #include "kliv/settings.h"
@@ -177,6 +178,31 @@ TEST(colour_help, footer_colours)
     for (const part& p : parts)
         for (int c = p.from; c <= p.to; c++)
             EXPECT_EQ(cell_at(m, 22, c).attr, p.attr) << "column " << c;
+}
+
+// Through the whole run: the pre-scan finds the word in any case and the page
+// is the same; a Ctrl-Break at a footer is the break handler's (200).
+TEST(colour_help, opened_by_the_pre_scan_and_broken_by_ctrl_break)
+{
+    {
+        vpc::config c = colour_config("key:Esc");
+        c.tail = " say /c? now";
+        vpc::virtual_pc m(c);
+        vpc::result res = m.run(kliv::run);
+        ASSERT_FALSE(res.stopped);
+        EXPECT_EQ(res.exit_code, 0);
+        golden::compare(m, "colour_escape_first_footer.txt");
+        EXPECT_EQ(m.vid().cursor[0].row, 23);
+        EXPECT_TRUE(cursor_shown_as_at_start(m));
+    }
+    {
+        vpc::config c = colour_config("key:Space wait:5 break");
+        c.tail = " /C?";
+        vpc::virtual_pc m(c);
+        vpc::result res = m.run(kliv::run);
+        ASSERT_FALSE(res.stopped);
+        EXPECT_EQ(res.exit_code, 200);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hosts/virtual/virtual_pc.h"
+#include "kliv/kliv.h"
 #include "kliv/p_help_codes.h"
 #include "kliv/parser.h"
 #include "kliv/settings.h"
@@ -132,6 +133,44 @@ TEST(key_code_help, return_ends_without_a_line)
     EXPECT_EQ(m.vid().cursor[0].row, 1);
     EXPECT_EQ(m.vid().cursor[0].col, 0);
     EXPECT_TRUE(pc::video_cursor_visible(m.vid()));
+}
+
+// Ctrl+M is a Return to the console read: it ends at once, no line.
+TEST(key_code_help, ctrl_m_ends_like_return)
+{
+    vpc::virtual_pc m(key_config("key:y key:C-m key:z"));
+    vpc::result res = m.run(key_code_program);
+    ASSERT_FALSE(res.stopped);
+    EXPECT_EQ(res.exit_code, 0);
+    EXPECT_EQ(row_bytes(m, 0), result_row(89));
+    EXPECT_EQ(row_bytes(m, 1), prompt_row());
+    EXPECT_EQ(m.vid().cursor[0].row, 2);
+}
+
+// Through the whole run: "/k??" in any case, anywhere in the tail; a
+// Ctrl-Break while it waits for a key is the break handler's (200).
+TEST(key_code_help, opened_by_the_pre_scan_and_broken_by_ctrl_break)
+{
+    {
+        vpc::config c = key_config("key:a key:Enter");
+        c.tail = " /T5 /k??x";
+        vpc::virtual_pc m(c);
+        vpc::result res = m.run(kliv::run);
+        ASSERT_FALSE(res.stopped);
+        EXPECT_EQ(res.exit_code, 0);
+        EXPECT_EQ(row_bytes(m, 0), result_row(65));
+        EXPECT_EQ(row_bytes(m, 1), prompt_row());
+        EXPECT_EQ(m.vid().cursor[0].row, 2);
+        EXPECT_TRUE(pc::video_cursor_visible(m.vid()));
+    }
+    {
+        vpc::config c = key_config("key:a wait:5 break");
+        c.tail = " /K??";
+        vpc::virtual_pc m(c);
+        vpc::result res = m.run(kliv::run);
+        ASSERT_FALSE(res.stopped);
+        EXPECT_EQ(res.exit_code, 200);
+    }
 }
 
 TEST(key_code_help, waits_for_return)
