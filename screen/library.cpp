@@ -444,6 +444,10 @@ bool run_view(pc::machine& m, const library_screen& s, library_result& result)
     const int rows = d.image_rows, cols = d.image_cols;
     const pc::cell blank{' ', pc::make_attr(d.blank_fg, d.blank_bg)};
     const size_t count = size_t(rows) * size_t(cols);
+    // The packed image gives its unpacked size in one word: an image of more
+    // cells than that can describe is damaged, and would only cost gigabytes.
+    if (count * 2 > 0xFFFF)
+        return false;
     auto* cells = static_cast<pc::cell*>(m.allocate(count * sizeof(pc::cell)));
     if (!cells)
         return false;
