@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Benchmarks of the terminal host: each wait mode runs on a pseudo-terminal of
+# its own for a while, and a table shows CPU, bytes per animation step, start-up
+# and peak memory against their targets. Never part of `make test`: the figures
+# depend on the machine, so nothing here fails on a slow one.
+#
+#   bench/run.sh [-b BUILD_DIR] [-s SECONDS] [-n STARTS] [-t TRACE_DIR]
+#
+#   -b  the build folder with kliv and minipause (default: build, the default
+#       preset's folder); configured and built here when needed
+#   -s  how long each wait runs before a key ends it (default 10)
+#   -n  extra short runs of each program for the start-up median (default 5)
+#   -t  keep a trace of every byte each long run wrote, one file per mode
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build
+seconds=10
+starts=5
+trace_dir=
+while getopts "b:s:n:t:h" opt; do
+  case $opt in
+    b) build=$OPTARG ;;
+    s) seconds=$OPTARG ;;
+    n) starts=$OPTARG ;;
+    t) trace_dir=$OPTARG ;;
+    *) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+  esac
+done
+case $build in /*) ;; *) build=$PWD/$build ;; esac
+
+# --- the programs and the harness ------------------------------------------------
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  if [ "$build" = "$root/build" ]; then
+    (cd "$root" && cmake --preset default >/dev/null)
+  else
+    gen=()
+    command -v ninja >/dev/null && gen=(-G Ninja)
+    cmake -S "$root" -B "$build" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
+fi
+cmake --build "$build" --target kliv minipause >/dev/null
+harness=$build/bench/ptybench
+if [ ! -x "$harness" ] || [ "$root/bench/ptybench.cpp" -nt "$harness" ]; then
+  mkdir -p "$build/bench"
+  libs=()
+  [ "$(uname)" = Linux ] && libs=(-lutil)
+  "${CXX:-c++}" -std=c++17 -O2 -Wall -Wextra -o "$harness" "$root/bench/ptybench.cpp" "${libs[@]}"
+fi
+[ -n "$trace_dir" ] && mkdir -p "$trace_dir"
+
+# --- the runs ----------------------------------------------------------------------
+names=("minipause" "kliv (scrolling)" "kliv /P (pause-scrolling)" "kliv /N (silent)")
+commands=("minipause" "kliv" "kliv /P" "kliv /N")
+files=("minipause" "kliv" "kliv-P" "kliv-N")
+limit=$(awk -v s="$seconds" 'BEGIN { print s + 10 }')
+
+# One figure out of a line of NAME=VALUE pairs.
+field() { tr ' ' '\n' <<<"$1" | sed -n "s/^$2=//p"; }
+
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+results=()
+startup=()
+for i in "${!commands[@]}"; do
+  read -r -a cmd <<<"${commands[$i]}"
+  cmd[0]=$build/${cmd[0]}
+  echo "running ${names[$i]} for $seconds s ..." >&2
+  trace=()
+  [ -n "$trace_dir" ] && trace=(--trace "$trace_dir/${files[$i]}.trace")
+  line=$("$harness" --key-at "$seconds" --limit "$limit" "${trace[@]}" -- "${cmd[@]}")
+  results+=("$line")
+  # Start-up: the first frame, or for the silent wait (which draws nothing)
+  # the first byte the program sends the terminal.
+  key=first_frame
+  [ "$(field "$line" first_frame)" = - ] && key=first_out
+  samples=$(field "$line" $key)
+  for ((k = 0; k < starts; k++)); do
+    samples+=$'\n'$(field "$("$harness" --key-at 0.3 --limit 10 -- "${cmd[@]}")" $key)
+  done
+  mark=
+  [ $key = first_out ] && mark='*'
+  startup+=("$(grep -v '^-$' <<<"$samples" | median)$mark")
+done
+
+# --- the table ---------------------------------------------------------------------
+printf '\nkliv terminal host, %s s per wait, 25 x 80 pseudo-terminal, %s (%s)\n\n' \
+  "$seconds" "$(uname -sm)" "$(basename "$build")"
+fmt='%-26s %4s %7s %6s %8s %7s %6s %9s %9s %6s %5s\n'
+printf "$fmt" "wait" "exit" "CPU s" "CPU %" "start ms" "RSS KiB" "steps" "bytes/st" "need/st" "cells" "over"
+printf "$fmt" "" "" "" "" "" "" "" "(max)" "" "/step" ""
+missed=0
+verdicts=()
+for i in "${!results[@]}"; do
+  l=${results[$i]}
+  steps=$(field "$l" steps)
+  if [ "$steps" = 0 ]; then
+    bytes="$(field "$l" wait_bytes) total"
+  else
+    bytes="$(field "$l" step_bytes) ($(field "$l" step_max))"
+  fi
+  printf "$fmt" "${names[$i]}" "$(field "$l" exit)" "$(field "$l" cpu)" "$(field "$l" cpu_pct)" \
+    "${startup[$i]}" "$(field "$l" maxrss_kb)" "$steps" "$bytes" "$(field "$l" step_need)" \
+    "$(field "$l" step_cells)" "$(field "$l" over_bytes)"
+  v=$(awk -v cpu="$(field "$l" cpu_pct)" -v rss="$(field "$l" maxrss_kb)" -v over="$(field "$l" over_bytes)" \
+          -v idle="$(field "$l" idle_bytes)" -v mode="$(field "$l" mode_bytes)" -v ex="$(field "$l" exit)" 'BEGIN {
+        ok = 1
+        if (ex != "0") { printf " exit %s (expected 0)", ex; ok = 0 }
+        if (cpu + 0 >= 1) { printf " CPU %s%% >= 1%%", cpu; ok = 0 }
+        if (over + 0 > 0) { printf " %s bytes beyond the changes", over; ok = 0 }
+        if (idle - mode > 0) { printf " %d bytes in writes that changed nothing", idle - mode; ok = 0 }
+        if (rss + 0 >= 4096) { printf " RSS %s KiB >= 4096", rss; ok = 0 }
+        if (ok) printf " all targets met"
+        exit !ok }') || missed=1
+  verdicts+=("${names[$i]}:$v")
+done
+cat <<EOF
+
+Targets: CPU under 1% of the wall time of the run; every write after the first
+frame no bigger than the changed cells need (over = 0); peak RSS under 4 MB
+(4096 KiB). start ms: median time from the start to the first frame over
+$((starts + 1)) starts (* = to the first byte: the silent wait draws nothing).
+bytes/st: mean bytes per animation step (largest in brackets), or, where
+nothing changes while waiting, all bytes written during the wait. need/st: the
+bytes the changed cells need. cells/step: cells that change in a step.
+
+EOF
+printf '%s\n' "${verdicts[@]}"
+[ $missed = 0 ] && echo "All targets met." || echo "Some targets missed (see above)."
