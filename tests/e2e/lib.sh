@@ -1,0 +1,364 @@
+# Shared helpers of the end-to-end tests: the built programs run in tmux, a
+# real terminal emulator, on a private tmux server that reads no user config.
+#
+#   . "$(dirname "$0")/lib.sh"
+#   e2e_init "$1"                      # $1: the build folder (kliv, minipause, adscreen)
+#   e2e_start 'minipause Hello'        # a shell command line, run by bash in a fresh pane
+#   e2e_wait_for 'Hello'               # screen text, within a time limit
+#   e2e_keys x                         # tmux key names (Enter, Escape, F1, C-c ...)
+#   rc=$(e2e_wait_rc); e2e_expect_eq 'exit code' 0 "$rc"
+#   e2e_expect_tty_restored            # stty -g after == before, cursor shown
+#   e2e_end                            # close this session (the next e2e_start opens one)
+#   e2e_finish                         # last line of a script: its exit status
+#
+# Every check prints "ok" or "FAIL" with a description; a failure also prints
+# the screen. The script goes on after a failure so one run shows them all.
+#
+# The command runs in a wrapper script: it records `stty -g` before and after,
+# the command's exit status ("rc=N" in $E2E_WORK/rc), then waits quietly so the
+# pane stays open for captures. The wrapper traps SIGINT (a trap, not an
+# ignore: the command still gets the default action), so it outlives a command
+# that a Ctrl-C stops and still reports it. Inside the command, `e2e_exec prog
+# args` writes the program's process id to $E2E_WORK/pid and becomes it, for
+# tests that signal it (e2e_pid).
+#
+# e2e_shell starts an interactive bash (prompt "$ ", no rc files) instead, for
+# job control (Ctrl-Z, fg); e2e_type sends a line to it.
+
+E2E_FAILS=0
+E2E_CHECKS=0
+E2E_SESSION=
+E2E_TIMEOUT=${E2E_TIMEOUT:-8}    # seconds any wait may take before it fails
+
+e2e_init() {
+    local build=${1:?usage: e2e_init BUILD_DIR}
+    E2E_BUILD=$(cd "$build" && pwd) || exit 2
+    E2E_NAME=$(basename "$0" .sh)
+    local p
+    for p in kliv minipause adscreen; do
+        if [ ! -x "$E2E_BUILD/$p" ]; then
+            echo "$E2E_NAME: $E2E_BUILD/$p is missing; build it first" >&2
+            exit 2
+        fi
+    done
+    if ! command -v tmux > /dev/null 2>&1; then
+        echo "$E2E_NAME: tmux is not installed" >&2
+        exit 2
+    fi
+    E2E_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/kliv-e2e.XXXXXX") || exit 2
+    E2E_SOCKET="kliv-e2e-$$"
+    # The server's socket lives in our own folder; no TMUX of an enclosing
+    # session may redirect the commands.
+    export TMUX_TMPDIR="$E2E_ROOT"
+    unset TMUX TMUX_PANE
+    mkdir -p "$E2E_ROOT/bin"
+    cat > "$E2E_ROOT/bin/e2e_exec" << 'EOF'
+#!/bin/sh
+echo $$ > "$E2E_WORK/pid"
+exec "$@"
+EOF
+    chmod +x "$E2E_ROOT/bin/e2e_exec"
+    E2E_SEQ=0
+    trap e2e_cleanup EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+}
+
+e2e_cleanup() {
+    tmux -L "$E2E_SOCKET" -f /dev/null kill-server > /dev/null 2>&1
+    [ -n "$E2E_ROOT" ] && rm -rf "$E2E_ROOT"
+}
+
+# tmux on the private server.
+e2e_tmux() {
+    tmux -L "$E2E_SOCKET" -f /dev/null "$@"
+}
+
+# e2e_new_work: a fresh, empty working folder for the next session, also the
+# command's current directory; $E2E_WORK names it.
+e2e_new_work() {
+    E2E_SEQ=$((E2E_SEQ + 1))
+    E2E_WORK="$E2E_ROOT/s$E2E_SEQ"
+    E2E_CWD="$E2E_WORK/cwd"
+    mkdir -p "$E2E_CWD"
+}
+
+# The environment every pane gets: the build's programs first on PATH, a known
+# terminal type and locale, no colour opt-out, no KLIV options of the caller.
+e2e_env_lines() {
+    cat << EOF
+export E2E_WORK='$E2E_WORK'
+export PATH='$E2E_BUILD:$E2E_ROOT/bin:'"\$PATH"
+export TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset NO_COLOR KLIV TMUX TMUX_PANE
+cd '$E2E_CWD' || exit 1
+EOF
+}
+
+# e2e_start [-x COLS] [-y ROWS] [-w] COMMAND_LINE
+#   Opens a session of COLS x ROWS (80 x 25) running COMMAND_LINE under bash in
+#   the wrapper. -w: no e2e_new_work (keep the folder e2e_new_work made, e.g.
+#   after copying files into $E2E_CWD). The pane starts cleared, the cursor at
+#   the top left, unless the command line prints first.
+e2e_start() {
+    local cols=80 rows=25 keep=0
+    while [ $# -gt 1 ]; do
+        case $1 in
+            -x) cols=$2; shift 2 ;;
+            -y) rows=$2; shift 2 ;;
+            -w) keep=1; shift ;;
+            *) break ;;
+        esac
+    done
+    [ "$keep" = 1 ] || e2e_new_work
+    e2e_end
+    {
+        echo '#!/bin/bash'
+        e2e_env_lines
+        echo "trap ':' INT"
+        echo "stty -g > '$E2E_WORK/stty.before'"
+        echo "echo 1 > '$E2E_WORK/started'"
+        printf '%s\n' "$1"
+        echo "rc=\$?"
+        echo "stty -g > '$E2E_WORK/stty.after' 2>/dev/null"
+        echo "echo \"rc=\$rc\" > '$E2E_WORK/rc'"
+        # Stay, quietly, so the pane can still be read.
+        echo "exec sleep 3600"
+    } > "$E2E_WORK/run.sh"
+    chmod +x "$E2E_WORK/run.sh"
+    E2E_SESSION="e$E2E_SEQ"
+    e2e_tmux new-session -d -s "$E2E_SESSION" -x "$cols" -y "$rows" \
+        "exec bash '$E2E_WORK/run.sh'" || { e2e_fail "tmux new-session"; return 1; }
+    e2e_wait_file "$E2E_WORK/started" || e2e_fail "the command never started"
+}
+
+# e2e_shell [-x COLS] [-y ROWS]: an interactive bash with the prompt "$ ".
+e2e_shell() {
+    local cols=80 rows=25
+    while [ $# -gt 0 ]; do
+        case $1 in
+            -x) cols=$2; shift 2 ;;
+            -y) rows=$2; shift 2 ;;
+            *) break ;;
+        esac
+    done
+    e2e_new_work
+    e2e_end
+    {
+        e2e_env_lines
+        echo "PS1='\$ '"
+        echo "echo 1 > '$E2E_WORK/started'"
+    } > "$E2E_WORK/shellrc"
+    E2E_SESSION="e$E2E_SEQ"
+    e2e_tmux new-session -d -s "$E2E_SESSION" -x "$cols" -y "$rows" \
+        "exec bash --noprofile --rcfile '$E2E_WORK/shellrc' -i" || { e2e_fail "tmux new-session"; return 1; }
+    e2e_wait_file "$E2E_WORK/started" || e2e_fail "the shell never started"
+    e2e_wait_for '$ ' || return 1
+}
+
+# e2e_type TEXT: types TEXT literally and presses Enter.
+e2e_type() {
+    e2e_tmux send-keys -t "$E2E_SESSION" -l -- "$1"
+    e2e_tmux send-keys -t "$E2E_SESSION" Enter
+}
+
+# e2e_end: closes the current session, if any.
+e2e_end() {
+    if [ -n "$E2E_SESSION" ]; then
+        e2e_tmux kill-session -t "$E2E_SESSION" > /dev/null 2>&1
+        E2E_SESSION=
+    fi
+}
+
+# e2e_keys KEY...: tmux key names, each one key press (send-keys syntax).
+e2e_keys() {
+    e2e_tmux send-keys -t "$E2E_SESSION" "$@"
+}
+
+# e2e_text TEXT: types TEXT literally (UTF-8 is sent as it is).
+e2e_text() {
+    e2e_tmux send-keys -t "$E2E_SESSION" -l -- "$1"
+}
+
+# e2e_capture: the screen as text, one line a row, trailing blanks kept.
+e2e_capture() {
+    e2e_tmux capture-pane -p -N -t "$E2E_SESSION"
+}
+
+# e2e_capture_e: the screen with its colours as escape sequences (-e).
+e2e_capture_e() {
+    e2e_tmux capture-pane -p -e -N -t "$E2E_SESSION"
+}
+
+# e2e_row N [CAPTURE]: row N (0 = top) of the screen, or of a capture made before.
+e2e_row() {
+    if [ $# -ge 2 ]; then
+        printf '%s\n' "$2" | sed -n "$(($1 + 1))p"
+    else
+        e2e_capture | sed -n "$(($1 + 1))p"
+    fi
+}
+
+# e2e_pane FORMAT: a tmux format of the pane, e.g. '#{cursor_y}'.
+e2e_pane() {
+    e2e_tmux display-message -p -t "$E2E_SESSION" "$1"
+}
+
+# e2e_cursor: "COL ROW" of the cursor.
+e2e_cursor() {
+    e2e_pane '#{cursor_x} #{cursor_y}'
+}
+
+# e2e_wait_for TEXT [SECONDS]: waits until TEXT (fixed string) is on screen.
+e2e_wait_for() {
+    local text=$1 limit=${2:-$E2E_TIMEOUT}
+    local end=$(($(date +%s) + limit))
+    while :; do
+        if e2e_capture | grep -qF -- "$text"; then
+            return 0
+        fi
+        if [ "$(date +%s)" -gt "$end" ]; then
+            e2e_fail "screen shows \"$text\" within ${limit}s"
+            return 1
+        fi
+        sleep 0.05
+    done
+}
+
+# e2e_wait_gone TEXT [SECONDS]: waits until TEXT is no longer on screen.
+e2e_wait_gone() {
+    local text=$1 limit=${2:-$E2E_TIMEOUT}
+    local end=$(($(date +%s) + limit))
+    while e2e_capture | grep -qF -- "$text"; do
+        if [ "$(date +%s)" -gt "$end" ]; then
+            e2e_fail "\"$text\" leaves the screen within ${limit}s"
+            return 1
+        fi
+        sleep 0.05
+    done
+}
+
+# e2e_wait_row N REGEX [SECONDS]: waits until row N matches REGEX (grep -E).
+e2e_wait_row() {
+    local n=$1 re=$2 limit=${3:-$E2E_TIMEOUT}
+    local end=$(($(date +%s) + limit))
+    while ! e2e_row "$n" | grep -qE -- "$re"; do
+        if [ "$(date +%s)" -gt "$end" ]; then
+            e2e_fail "row $n matches /$re/ within ${limit}s"
+            return 1
+        fi
+        sleep 0.05
+    done
+}
+
+# e2e_wait_file PATH [SECONDS]: waits until PATH exists and is not empty.
+e2e_wait_file() {
+    local f=$1 limit=${2:-$E2E_TIMEOUT}
+    local end=$(($(date +%s) + limit))
+    while [ ! -s "$f" ]; do
+        [ "$(date +%s)" -gt "$end" ] && return 1
+        sleep 0.05
+    done
+}
+
+# e2e_wait_rc [SECONDS]: waits for the command to end; prints its exit status
+# ("none" when it did not end in time).
+e2e_wait_rc() {
+    local limit=${1:-$E2E_TIMEOUT}
+    if e2e_wait_file "$E2E_WORK/rc" "$limit"; then
+        sed -n 's/^rc=//p' "$E2E_WORK/rc"
+    else
+        echo none
+    fi
+}
+
+# e2e_running: true while the command has not ended.
+e2e_running() {
+    [ ! -e "$E2E_WORK/rc" ]
+}
+
+# e2e_pid: the process id written by e2e_exec.
+e2e_pid() {
+    e2e_wait_file "$E2E_WORK/pid" && cat "$E2E_WORK/pid"
+}
+
+# e2e_signal SIG: sends SIG to the program started by e2e_exec.
+e2e_signal() {
+    local pid
+    pid=$(e2e_pid) || { e2e_fail "no process id for $1"; return 1; }
+    kill -s "$1" "$pid"
+}
+
+# --- checks ------------------------------------------------------------------
+
+e2e_ok() {
+    E2E_CHECKS=$((E2E_CHECKS + 1))
+    echo "ok   $E2E_NAME: $1"
+}
+
+# e2e_fail DESCRIPTION: records a failure and shows the screen.
+e2e_fail() {
+    E2E_CHECKS=$((E2E_CHECKS + 1))
+    E2E_FAILS=$((E2E_FAILS + 1))
+    echo "FAIL $E2E_NAME: $1"
+    if [ -n "$E2E_SESSION" ]; then
+        echo "---- screen ($(e2e_pane '#{pane_width}x#{pane_height}, cursor #{cursor_x},#{cursor_y}' 2>/dev/null))"
+        e2e_capture 2>/dev/null | sed 's/^/|/'
+        echo "----"
+    fi
+}
+
+# e2e_expect DESCRIPTION COMMAND...: the command succeeds.
+e2e_expect() {
+    local what=$1
+    shift
+    if "$@"; then e2e_ok "$what"; else e2e_fail "$what"; fi
+}
+
+# e2e_expect_eq DESCRIPTION EXPECTED ACTUAL
+e2e_expect_eq() {
+    if [ "$2" = "$3" ]; then
+        e2e_ok "$1"
+    else
+        e2e_fail "$1: expected [$2], got [$3]"
+    fi
+}
+
+# e2e_expect_match DESCRIPTION REGEX TEXT: TEXT matches REGEX (grep -E).
+e2e_expect_match() {
+    if printf '%s\n' "$3" | grep -qE -- "$2"; then
+        e2e_ok "$1"
+    else
+        e2e_fail "$1: [$3] does not match /$2/"
+    fi
+}
+
+# e2e_expect_screen DESCRIPTION TEXT: TEXT is on screen now.
+e2e_expect_screen() {
+    if e2e_capture | grep -qF -- "$2"; then e2e_ok "$1"; else e2e_fail "$1: no \"$2\""; fi
+}
+
+# e2e_expect_rc DESCRIPTION EXPECTED [SECONDS]: the command ends with EXPECTED.
+e2e_expect_rc() {
+    e2e_expect_eq "$1" "$2" "$(e2e_wait_rc "${3:-$E2E_TIMEOUT}")"
+}
+
+# e2e_expect_tty_restored DESCRIPTION: after the command ended, the terminal's
+# modes equal those before it, and the cursor is shown.
+e2e_expect_tty_restored() {
+    local what=${1:-terminal given back}
+    if [ ! -s "$E2E_WORK/stty.after" ]; then
+        e2e_fail "$what: no stty after the command (it did not end?)"
+        return
+    fi
+    e2e_expect_eq "$what: stty -g" "$(cat "$E2E_WORK/stty.before")" "$(cat "$E2E_WORK/stty.after")"
+    e2e_expect_eq "$what: cursor shown" 1 "$(e2e_pane '#{cursor_flag}')"
+    e2e_expect_eq "$what: mouse reporting off" 0 "$(e2e_pane '#{mouse_any_flag}')"
+}
+
+# e2e_finish: the script's exit status.
+e2e_finish() {
+    e2e_end
+    echo "$E2E_NAME: $E2E_CHECKS checks, $E2E_FAILS failed"
+    [ "$E2E_FAILS" = 0 ]
+}
