@@ -22,6 +22,7 @@ namespace {
 
 constexpr int hold_cleared = 250;  // bytes of the Hold Buffer cleared for each switch
 constexpr int warning_wait_ticks = 100;
+constexpr int warning_size = 128;  // the longest warning, with the longest name, is 77
 constexpr int star_colour = 3;     // the hour-wait marker, cyan
 
 int upper(int ch) { return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch; }
@@ -98,14 +99,10 @@ uint16_t collect(uint16_t& pos, arg_class c)
 bool too_long_for_hold(uint16_t length) { return length > settings.hold.size - 1; }
 
 // The warning for an argument cut to fit: the value is the length typed.
-// The argument has been used by then, so the warning's text may take the
-// Hold Buffer from its start.
 void warn_cut(pc::machine& m, const char* name, uint16_t length)
 {
-    if (settings.quiet_errors)
-        return;
-    settings.hold.pos = 0;
-    range_warning(m, name, length);
+    if (!settings.quiet_errors)
+        range_warning(m, name, length);
 }
 
 void warn(pc::machine& m, const char* name, int16_t value)
@@ -187,10 +184,8 @@ void exec_switch(pc::machine& m, uint16_t& pos)
     // something else than the one typed.
     work_buffer& r = settings.run;
     if (r.pos + length + 1 > r.size) {
-        if (!settings.quiet_errors) {
-            settings.hold.pos = 0;
+        if (!settings.quiet_errors)
             range_warning(m, "/E", length);
-        }
         return;
     }
     std::memcpy(r.text + r.pos, settings.temporary.text + start, length);
@@ -693,11 +688,21 @@ void finish_prompt_text(pc::machine& m)
 
 void range_warning(pc::machine& m, const char* name, uint16_t value)
 {
+    // The text goes behind the argument in the Hold Buffer, where the switch
+    // may still need what it holds (the minute after a wrong hour); when a
+    // long argument leaves too little room there, into a line of its own, so
+    // the warning is never cut and never runs past the buffer.
     work_buffer& h = settings.hold;
+    char own[warning_size];
     char* text = h.text + h.pos;
     size_t room = size_t(h.size - h.pos);
-    std::snprintf(text, room, "   Value for %s is %u.  This is out of range.  Resetting %s   ", name,
-                  unsigned(value), name);
+    const char* format = "   Value for %s is %u.  This is out of range.  Resetting %s   ";
+    int needed = std::snprintf(nullptr, 0, format, name, unsigned(value), name);
+    if (needed < 0 || size_t(needed) >= room) {
+        text = own;
+        room = sizeof own;
+    }
+    std::snprintf(text, room, format, name, unsigned(value), name);
     int len = int(std::strlen(text));
     int left = settings.max_col / 2 - len / 2;
     screen::write_rect(m, settings.cursor_row, left, settings.cursor_row, left + len - 1, text, 0, 15,

@@ -4,6 +4,7 @@
 // the KLIV variable, and a whole run with colours and a time-out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -76,6 +77,11 @@ TEST(kliv_options, each_switch_stores_its_value_or_warns_and_keeps_the_old_one)
         {" /S19", frequency, 19, "", ""},
         {" /S15000", frequency, 15000, "", ""},
         {" /S40000", frequency, 0, "", "/S 40000"},
+        {" /S65536", frequency, 2000, "", ""},    // 16 bits: 0
+        {" /S65555", frequency, 19, "", ""},      // 16 bits: 19
+        {" /T65535", timeout, 0, "", "/T 65535"}, // unsigned: no -1
+        {" /T65536", timeout, 0, "", ""},
+        {" /T108736", timeout, 43200, "", ""},    // 16 bits: 43200
         {" /T43200", timeout, 43200, "", ""},
         {" /T43201", timeout, 0, "", "/T 43201"},
         {" /T", timeout, 0, "", ""},
@@ -186,6 +192,11 @@ TEST(kliv_options, each_switch_stops_where_its_argument_ends)
         {" /E(dir /w)done", "done"},
         {" /E(echo (hi))", ")"},
         {" /MNP", "NP"},
+        {" /W-1-2x", "x"},    // signed: "-1-2" is read, its value is -1
+        {" /Y12ab c", "c"},   // dot: all up to the blank
+        {" /Ox5 y", "y"},     // the x and the digits after it
+        {" /S19x", "x"},
+        {" /Z8,9", ",9"},
     };
     for (const text_case& c : cases) {
         vpc::virtual_pc m(config_of(spec(c.tail)));
@@ -518,6 +529,47 @@ TEST(kliv_options, pre_scan_screens_end_the_run_first_in_table_order)
     }
 }
 
+// "/DOS": the command interpreter's own pause, whatever else the tail holds;
+// then the run ends with 0, nothing of kliv drawn, no switch acted on.
+TEST(kliv_options, dos_runs_the_interpreters_pause_and_ends_with_zero)
+{
+    {
+        // With /T1 and /Kyn a prompt would end after a second with 1, or
+        // take no x; the pause waits for its key, any key.
+        run_spec s = spec(" Hi /T1 /Kyn /C14 /dos", {}, "wait:60 key:x");
+        s.trace = true;
+        vpc::virtual_pc m(config_of(s));
+        vpc::result r = m.run(kliv::run);
+        ASSERT_FALSE(r.stopped);
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_GE(r.ticks, 60u);
+        int runs = 0;
+        for (const std::string& line : r.log)
+            runs += line.find(" run ") != std::string::npos;
+        EXPECT_EQ(runs, 1);
+        EXPECT_NE(std::find(r.log.begin(), r.log.end(), "trace 0 run pause"), r.log.end());
+        EXPECT_EQ(m.screen_text()[10].substr(0, 31), "Press any key to continue . . .");
+        EXPECT_EQ(m.screen_text()[9], std::string(80, ' ')) << "no prompt";
+        EXPECT_TRUE(pc::video_cursor_visible(m.vid()));
+    }
+    {
+        // No key: the pause is still waiting.
+        vpc::config cfg = config_of(spec(" /DOS"));
+        cfg.limit = 500;
+        vpc::virtual_pc m(cfg);
+        vpc::result r = m.run(kliv::run);
+        EXPECT_TRUE(r.stopped);
+    }
+}
+
+TEST(kliv_options, the_variable_is_named_kliv_exactly)
+{
+    vpc::virtual_pc m(config_of(spec(" Hi", {"kliv=/C14", "KLIVX=/C12", "XKLIV=/C13"})));
+    m.run(options_only);
+    EXPECT_EQ(settings.text_attribute, 0x1F);
+    EXPECT_EQ(prompt(), "Hi");
+}
+
 TEST(kliv_options, arguments_too_long_for_their_buffers_are_cut_with_a_warning)
 {
     const std::string long_name(300, 'n');
@@ -540,21 +592,66 @@ TEST(kliv_options, arguments_too_long_for_their_buffers_are_cut_with_a_warning)
         EXPECT_FALSE(kliv::text_file_is_open(settings.jingle_stream));
     }
     {
-        vpc::virtual_pc m(config_of(spec(" /Kyn", {"KLIV=/K" + long_keys})));
-        m.run(options_only);
-        EXPECT_EQ(std::string(settings.key_list), std::string(99, 'k'));
-        EXPECT_EQ(warning_row(m), warning_text("/K", 2));
-    }
-    {
-        vpc::virtual_pc m(config_of(spec(" /Q", {"KLIV=/K" + long_keys})));
-        m.run(options_only);
-        EXPECT_EQ(std::string(settings.key_list), std::string(99, 'k'));
-        EXPECT_EQ(warning_row(m), "");
+        // The key list keeps its first 99 characters; the warning names /K
+        // with the length typed (the last of two warnings stays on the row).
+        struct keys_case {
+            std::string tail, kliv;  // kliv "-": none
+            std::string list;        // the key list afterwards
+            std::string warning;     // "" for none
+            unsigned length;
+            uint32_t min_ticks;      // one warning waits 100 ticks
+        };
+        const std::string kept(99, 'k');
+        const keys_case cases[] = {
+            {" /K" + long_keys, "-", kept, "/K", 120, 99},
+            {" /Kyn", "/K" + long_keys, kept, "/K", 2, 199},
+            {" /Q", "/K" + long_keys, kept, "", 0, 0},
+            {" x", "/K" + std::string(300, 'k'), kept, "/K", 300, 99},
+            {" /K" + std::string(97, 'k') + "yn", "-", std::string(97, 'k') + "yn", "", 0, 0},
+        };
+        for (const keys_case& c : cases) {
+            run_spec s = spec(c.tail);
+            if (c.kliv != "-")
+                s.env.push_back("KLIV=" + c.kliv);
+            vpc::virtual_pc m(config_of(s));
+            vpc::result r = m.run(options_only);
+            EXPECT_EQ(std::string(settings.key_list), c.list) << c.tail;
+            EXPECT_EQ(warning_row(m), c.warning.empty() ? "" : warning_text(c.warning, c.length))
+                << c.tail;
+            EXPECT_GE(r.ticks, c.min_ticks) << c.tail;
+            EXPECT_EQ(settings.key_list_given, 1) << c.tail;
+        }
     }
     {
         vpc::virtual_pc m(config_of(spec("", {"KLIV=/C" + std::string(260, '0') + "14"})));
         m.run(options_only);
         EXPECT_EQ(warning_row(m), warning_text("/C", 262));
+    }
+    {
+        // A long argument that fits leaves little room behind it in the Hold
+        // Buffer: the warning is still shown whole, and the minute of a clock
+        // time after a wrong hour is still read.
+        struct room_case {
+            std::string kliv;
+            std::string warning;
+            unsigned value;
+        };
+        const room_case cases[] = {
+            {"/C" + std::string(250, '0') + "256", "/C", 256},
+            {"/H" + std::string(240, '0') + "25:10", "/H(hour)", 25},
+            {"/L" + std::string(240, '0') + "30,5", "/L(row)", 30},
+        };
+        for (const room_case& c : cases) {
+            vpc::virtual_pc m(config_of(spec("", {"KLIV=" + c.kliv})));
+            m.run(options_only);
+            EXPECT_EQ(warning_row(m), warning_text(c.warning, c.value)) << c.warning;
+        }
+        EXPECT_EQ(settings.prompt_col, 5);
+        vpc::virtual_pc m(config_of(spec("", {"KLIV=" + cases[1].kliv})));
+        m.run(options_only);
+        EXPECT_EQ(settings.wait_until_enabled, 1);
+        EXPECT_EQ(settings.wait_minute, 10);
+        EXPECT_EQ(settings.text_attribute, 0x1F);
     }
     {
         // A command that does not fit whole is not run at all.
@@ -599,6 +696,26 @@ TEST(kliv_options, a_whole_run_with_colour_and_time_out)
         EXPECT_EQ(r.exit_code, 0);
         EXPECT_GE(r.ticks, 182u);
         EXPECT_LE(r.ticks, 185u);
+    }
+    {
+        // After 23 steps of 2 ticks the whole text stands in its field,
+        // centred: 23 cells from column 40 - 23/2 = 29 in attribute 14,
+        // four dots on each side in the dots' colours; the run is stopped
+        // there, in the pause after the pass.
+        vpc::config cfg = config_of(spec(" /C14 /T30 Backup done at $t"));
+        cfg.limit = 50;
+        vpc::virtual_pc m(cfg);
+        vpc::result r = m.run(kliv::run);
+        EXPECT_TRUE(r.stopped);
+        EXPECT_EQ(settings.prompt_length, 23);
+        EXPECT_EQ(m.screen_text()[9].substr(25, 31), "....Backup done at 15:29:02....");
+        std::string attrs = "17171717";
+        for (int i = 0; i < 23; ++i)
+            attrs += "0e";
+        attrs += "17171717";
+        EXPECT_EQ(m.screen_attrs()[9].substr(2 * 25, 62), attrs);
+        EXPECT_EQ(m.screen_text()[9].substr(0, 25), std::string(25, ' '));
+        EXPECT_EQ(m.screen_text()[9].substr(56), std::string(24, ' '));
     }
     {
         // The text's cells carry attribute 14 once it has scrolled in (the
