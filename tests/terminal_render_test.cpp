@@ -260,6 +260,19 @@ TEST(TerminalRender, ShowsTheCellsAndAnUnchangedScreenCostsNothing)
     EXPECT_EQ(t.col, 7);
 }
 
+TEST(TerminalRender, HidingTheCursorOverAnUnchangedScreenHidesIt)
+{
+    render_state st;
+    terminal::render_init(st, 5, 13);
+    screen s(5, 13);
+    emulator t(5, 13);
+    t.feed(render(st, s.make(0, 0, true)));
+    EXPECT_TRUE(t.cursor_shown);
+    t.feed(render(st, s.make(0, 0, false)));  // no cell differs
+    EXPECT_FALSE(t.cursor_shown);
+    EXPECT_EQ(render(st, s.make(0, 0, false)), "");
+}
+
 TEST(TerminalRender, TextTheHostNeverDrewSurvivesAndDrawnCellsAreBlankedBack)
 {
     render_state st;

@@ -190,18 +190,11 @@ void render_frame(render_state& st, const frame& f, const render_options& o, std
         render_scroll(st, f.scroll, out);
     int rows = f.rows < st.rows ? f.rows : st.rows;
     int cols = f.cols < st.cols ? f.cols : st.cols;
-    bool hide_first = f.cursor_visible ? false : st.cursor_visible != 0;
-    if (hide_first) {
-        // Hidden before drawing, so no cursor flickers over the changes.
-        bool any = false;
-        for (int r = 0; r < rows && !any; r++)
-            for (int c = 0; c < cols && !any; c++)
-                any = cell_differs(st.cells[size_t(r) * size_t(st.cols) + size_t(c)],
-                                   f.cells[size_t(r) * size_t(f.cols) + size_t(c)]);
-        if (any || st.cursor_visible == -1) {
-            out += "\033[?25l";
-            st.cursor_visible = 0;
-        }
+    if (!f.cursor_visible && st.cursor_visible != 0) {
+        // Hidden before drawing, so no cursor flickers over the changes; and
+        // hidden even when no cell changes, since the frame wants it gone.
+        out += "\033[?25l";
+        st.cursor_visible = 0;
     }
     bool shown_while_drawing = st.cursor_visible == 1;
     bool hid_for_drawing = false;
