@@ -15,6 +15,8 @@
 //   cpu         user + system CPU seconds of the program (getrusage of the child)
 //   cpu_pct     cpu / wall * 100
 //   maxrss_kb   peak resident set size of the program, in KiB
+//   wakeups_per_s  how often a second the program slept and woke until the
+//               key (Linux only, "-" elsewhere)
 //   first_out   milliseconds to the program's first byte on the terminal
 //   first_frame milliseconds to the first byte that changes a cell ("-" if none)
 //   steps       presents (writes) between the first frame and the key
@@ -352,6 +354,24 @@ struct chunk {
     size_t needed, mode_bytes;
 };
 
+// How many times the process went to sleep and woke (Linux: the voluntary
+// context switches in /proc), -1 where that is not known.
+long sleeps_of(pid_t pid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/status", int(pid));
+    std::FILE* f = std::fopen(path, "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long n = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "voluntary_ctxt_switches: %ld", &n) == 1)
+            break;
+    std::fclose(f);
+    return n;
+}
+
 [[noreturn]] void usage()
 {
     std::fprintf(stderr,
@@ -440,10 +460,12 @@ int main(int argc, char** argv)
     int64_t key_ns = int64_t(key_at * 1e9), limit_ns = int64_t(limit * 1e9);
     bool key_sent = false, killed = false;
     int64_t key_sent_ns = -1;
+    long sleeps = -1;
     unsigned char buf[65536];
     for (;;) {
         int64_t t = now_ns() - start;
         if (!key_sent && t >= key_ns) {
+            sleeps = sleeps_of(pid);
             write_all(master, "x", 1);
             key_sent = true;
             key_sent_ns = t;
@@ -566,6 +588,10 @@ int main(int argc, char** argv)
         exit_text = "signal-" + std::to_string(WTERMSIG(status));
     std::printf("exit=%s wall=%.3f cpu=%.4f cpu_pct=%.3f maxrss_kb=%ld", exit_text.c_str(), wall, cpu,
                 wall > 0 ? cpu / wall * 100 : 0.0, maxrss_kb);
+    if (sleeps >= 0 && key_sent_ns > 0)
+        std::printf(" wakeups_per_s=%.1f", double(sleeps) / (double(key_sent_ns) / 1e9));
+    else
+        std::printf(" wakeups_per_s=-");
     if (chunks.empty())
         std::printf(" first_out=-");
     else

@@ -4,12 +4,13 @@
 # and peak memory against their targets. Never part of `make test`: the figures
 # depend on the machine, so nothing here fails on a slow one.
 #
-#   bench/run.sh [-b BUILD_DIR] [-s SECONDS] [-n STARTS] [-t TRACE_DIR]
+#   bench/run.sh [-b BUILD_DIR] [-s SECONDS] [-n STARTS] [-g ROWSxCOLS] [-t TRACE_DIR]
 #
 #   -b  the build folder with kliv and minipause (default: build, the default
 #       preset's folder); configured and built here when needed
 #   -s  how long each wait runs before a key ends it (default 10)
 #   -n  extra short runs of each program for the start-up median (default 5)
+#   -g  the size of the pseudo-terminal (default 25x80)
 #   -t  keep a trace of every byte each long run wrote, one file per mode
 set -euo pipefail
 
@@ -18,16 +19,23 @@ build=$root/build
 seconds=10
 starts=5
 trace_dir=
-while getopts "b:s:n:t:h" opt; do
+geometry=25x80
+while getopts "b:s:n:g:t:h" opt; do
   case $opt in
     b) build=$OPTARG ;;
     s) seconds=$OPTARG ;;
     n) starts=$OPTARG ;;
+    g) geometry=$OPTARG ;;
     t) trace_dir=$OPTARG ;;
-    *) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    *) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
   esac
 done
 case $build in /*) ;; *) build=$PWD/$build ;; esac
+rows=${geometry%x*}
+cols=${geometry#*x}
+# The shell's prompt line stands a little above the middle, as after a few
+# commands.
+size=(--rows "$rows" --cols "$cols" --cursor $((rows > 12 ? 10 : rows - 3)))
 
 # --- the programs and the harness ------------------------------------------------
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -68,7 +76,7 @@ for i in "${!commands[@]}"; do
   echo "running ${names[$i]} for $seconds s ..." >&2
   trace=()
   [ -n "$trace_dir" ] && trace=(--trace "$trace_dir/${files[$i]}.trace")
-  line=$("$harness" --key-at "$seconds" --limit "$limit" "${trace[@]}" -- "${cmd[@]}")
+  line=$("$harness" "${size[@]}" --key-at "$seconds" --limit "$limit" "${trace[@]}" -- "${cmd[@]}")
   results+=("$line")
   # Start-up: the first frame, or for the silent wait (which draws nothing)
   # the first byte the program sends the terminal.
@@ -76,19 +84,23 @@ for i in "${!commands[@]}"; do
   [ "$(field "$line" first_frame)" = - ] && key=first_out
   samples=$(field "$line" $key)
   for ((k = 0; k < starts; k++)); do
-    samples+=$'\n'$(field "$("$harness" --key-at 0.3 --limit 10 -- "${cmd[@]}")" $key)
+    samples+=$'\n'$(field "$("$harness" "${size[@]}" --key-at 0.3 --limit 10 -- "${cmd[@]}")" $key)
   done
   mark=
   [ $key = first_out ] && mark='*'
   startup+=("$(grep -v '^-$' <<<"$samples" | median)$mark")
 done
 
+# A terminal that never answers the cursor position report: the host waits
+# out its time limit before the first frame.
+silent_term=$(field "$("$harness" "${size[@]}" --no-report --key-at 1 --limit 10 -- "$build/kliv")" first_frame)
+
 # --- the table ---------------------------------------------------------------------
-printf '\nkliv terminal host, %s s per wait, 25 x 80 pseudo-terminal, %s (%s)\n\n' \
-  "$seconds" "$(uname -sm)" "$(basename "$build")"
-fmt='%-26s %4s %7s %6s %8s %7s %6s %9s %9s %6s %5s\n'
-printf "$fmt" "wait" "exit" "CPU s" "CPU %" "start ms" "RSS KiB" "steps" "bytes/st" "need/st" "cells" "over"
-printf "$fmt" "" "" "" "" "" "" "" "(max)" "" "/step" ""
+printf '\nkliv terminal host, %s s per wait, %s x %s pseudo-terminal, %s (%s)\n\n' \
+  "$seconds" "$rows" "$cols" "$(uname -sm)" "$(basename "$build")"
+fmt='%-26s %4s %7s %6s %6s %8s %7s %5s %11s %7s %5s %4s\n'
+printf "$fmt" "wait" "exit" "CPU s" "CPU %" "wake/s" "start ms" "RSS KiB" "steps" "bytes/step" "need" "cells" "over"
+printf "$fmt" "" "" "" "" "" "" "" "" "(max)" "/step" "/step" ""
 missed=0
 verdicts=()
 for i in "${!results[@]}"; do
@@ -100,7 +112,7 @@ for i in "${!results[@]}"; do
     bytes="$(field "$l" step_bytes) ($(field "$l" step_max))"
   fi
   printf "$fmt" "${names[$i]}" "$(field "$l" exit)" "$(field "$l" cpu)" "$(field "$l" cpu_pct)" \
-    "${startup[$i]}" "$(field "$l" maxrss_kb)" "$steps" "$bytes" "$(field "$l" step_need)" \
+    "$(field "$l" wakeups_per_s)" "${startup[$i]}" "$(field "$l" maxrss_kb)" "$steps" "$bytes" "$(field "$l" step_need)" \
     "$(field "$l" step_cells)" "$(field "$l" over_bytes)"
   v=$(awk -v cpu="$(field "$l" cpu_pct)" -v rss="$(field "$l" maxrss_kb)" -v over="$(field "$l" over_bytes)" \
           -v idle="$(field "$l" idle_bytes)" -v mode="$(field "$l" mode_bytes)" -v ex="$(field "$l" exit)" 'BEGIN {
@@ -120,9 +132,12 @@ Targets: CPU under 1% of the wall time of the run; every write after the first
 frame no bigger than the changed cells need (over = 0); peak RSS under 4 MB
 (4096 KiB). start ms: median time from the start to the first frame over
 $((starts + 1)) starts (* = to the first byte: the silent wait draws nothing).
-bytes/st: mean bytes per animation step (largest in brackets), or, where
-nothing changes while waiting, all bytes written during the wait. need/st: the
-bytes the changed cells need. cells/step: cells that change in a step.
+wake/s: how often a second the program slept and woke while waiting.
+bytes/step: mean bytes per animation step (largest in brackets), or, where
+nothing changes while waiting, all bytes written during the wait. need/step:
+the bytes the changed cells need. cells/step: cells that change in a step.
+kliv on a terminal that never answers the cursor report: first frame after
+$silent_term ms (the host's time limit for the report).
 
 EOF
 printf '%s\n' "${verdicts[@]}"
