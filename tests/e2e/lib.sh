@@ -2,7 +2,8 @@
 # real terminal emulator, on a private tmux server that reads no user config.
 #
 #   . "$(dirname "$0")/lib.sh"
-#   e2e_init "$1"                      # $1: the build folder (kliv, minipause, adscreen)
+#   e2e_init "$1"                      # $1: the build folder (kliv, minipause, adscreen);
+#                                      # the panes find the three on PATH, without the build folder
 #   e2e_start 'minipause Hello'        # a shell command line, run by bash in a fresh pane
 #   e2e_wait_for 'Hello'               # screen text, within a time limit
 #   e2e_keys x                         # tmux key names (Enter, Escape, F1, C-c ...)
@@ -58,6 +59,11 @@ echo $$ > "$E2E_WORK/pid"
 exec "$@"
 EOF
     chmod +x "$E2E_ROOT/bin/e2e_exec"
+    # The programs reach the panes through links, so PATH holds no build
+    # folder and no KLIV.HLP that lies there.
+    for p in kliv minipause adscreen; do
+        ln -s "$E2E_BUILD/$p" "$E2E_ROOT/bin/$p"
+    done
     E2E_SEQ=0
     trap e2e_cleanup EXIT
     trap 'exit 130' INT
@@ -88,7 +94,7 @@ e2e_new_work() {
 e2e_env_lines() {
     cat << EOF
 export E2E_WORK='$E2E_WORK'
-export PATH='$E2E_BUILD:$E2E_ROOT/bin:'"\$PATH"
+export PATH='$E2E_ROOT/bin:'"\$PATH"
 export TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset NO_COLOR KLIV TMUX TMUX_PANE
 cd '$E2E_CWD' || exit 1
