@@ -782,3 +782,93 @@ TEST(help_library, escape_and_enter_close_the_view_and_restore_the_screen)
 }
 
 }  // namespace
+
+// --- the writer ------------------------------------------------------------------------
+
+namespace {
+
+TEST(help_library, the_writer_packs_any_cells_so_that_the_reader_gets_them_back)
+{
+    // Every character value (the markers cannot stay clear of them all), runs
+    // long and short, attribute changes, and trailing blanks left out.
+    std::vector<pc::cell> cells;
+    for (int i = 0; i < 256; i++)
+        cells.push_back(pc::cell{uint8_t(i), uint8_t(i * 7)});
+    for (int i = 0; i < 256; i++)
+        cells.push_back(pc::cell{uint8_t(i), 0x17});
+    cells.insert(cells.end(), 300, pc::cell{0x00, 0x00});
+    cells.insert(cells.end(), 4, pc::cell{0x01, 0x00});
+    cells.insert(cells.end(), 5, pc::cell{0x02, 0x4E});
+    cells.insert(cells.end(), 99, pc::cell{' ', 0x1E});
+    const pc::cell blank{' ', 0x1E};
+    for (const pc::cell& fill : {blank, pc::cell{' ', 0x07}}) {
+        const std::vector<uint8_t> packed = hlp::pack_image(cells, fill);
+        EXPECT_EQ(packed[2] | packed[3] << 8, int(cells.size() * 2));
+        std::vector<pc::cell> back(cells.size(), fill);
+        screen::library_decode(packed.data(), packed.size(), back.data(), int(back.size()));
+        EXPECT_TRUE(back == cells) << "blank " << int(fill.attr);
+    }
+    // Markers that no cell shows keep the stream short.
+    std::vector<pc::cell> plain(2000, pc::cell{'.', 0x07});
+    EXPECT_LT(hlp::pack_image(plain, blank).size(), 20u);
+}
+
+TEST(help_library, the_writer_reads_its_sources_and_names_the_faulty_line)
+{
+    const std::string head = "name T\nview 1 1 2 4\nwidth 4\ncolour 7 1\nstyle h 14 4\n";
+    hlp::screen_source s;
+    std::string error;
+    ASSERT_TRUE(hlp::parse_source(head + "title top-left 15 1 \"Hi\"\nbody\n{h}ab{}c\n{{}x\n\n", s,
+                                  error))
+        << error;
+    EXPECT_EQ(s.rows, 3);
+    EXPECT_EQ(s.title, "Hi");
+    EXPECT_EQ(s.title_position, 2);
+    const std::vector<pc::cell> want = {
+        {'a', 0x4E}, {'b', 0x4E}, {'c', 0x17}, {' ', 0x17}, {'{', 0x17}, {'}', 0x17},
+        {'x', 0x17}, {' ', 0x17}, {' ', 0x17}, {' ', 0x17}, {' ', 0x17}, {' ', 0x17},
+    };
+    EXPECT_TRUE(s.cells == want);
+
+    struct fault_case {
+        std::string source;
+        const char* error;
+    };
+    const fault_case faults[] = {
+        {head + "body\nabcde\nx\n", "line 7: the line has 5 columns, the image 4"},
+        {head + "body\n{q}a\nb\n", "line 7: unknown style {q}"},
+        {head + "body\n{h\nb\n", "line 7: a { without its }"},
+        {head + "body\none\n", "T: the view does not fit the image (1 x 4)"},
+        {head + "start 2 1\nbody\na\nb\n", "T: the view does not fit the image (2 x 4)"},
+        {head + "border 16 1 1\nbody\na\nb\n", "line 6: border is a box style 0-15, none or char X"},
+        {head + "colour 16 1\nbody\na\nb\n", "line 6: expected a number from 0 to 15"},
+        {head + "title middle 1 1 \"x\"\nbody\na\nb\n", "line 6: unknown title position middle"},
+        {head + "frobnicate\nbody\n", "line 6: unknown keyword frobnicate"},
+        {"view 1 1 2 4\nbody\n", "line 2: name and width come before the body"},
+        {head, "line 5: no body"},
+        {"name T\nview 20 1 26 4\nwidth 4\nbody\n1\n2\n3\n4\n5\n6\n7\n",
+         "T: the view does not fit a screen of 25 x 80"},
+        {"name T\nview 1 70 2 81\nwidth 12\nbody\n1\n2\n",
+         "T: the view does not fit a screen of 25 x 80"},
+    };
+    for (const fault_case& f : faults) {
+        EXPECT_FALSE(hlp::parse_source(f.source, s, error)) << f.source;
+        EXPECT_EQ(error, f.error) << f.source;
+    }
+    // A border of one character; the values of box styles and "none" move above them.
+    ASSERT_TRUE(hlp::parse_source(head + "border char * 1 1\nbody\na\nb\n", s, error)) << error;
+    EXPECT_EQ(s.border, '*');
+    ASSERT_TRUE(hlp::parse_source(head + "border char \u263a 1 1\nbody\na\nb\n", s, error)) << error;
+    EXPECT_EQ(s.border, 0x101);  // code page 437 has the smiley at 1
+    ASSERT_TRUE(hlp::parse_source(head + "border none 1 1\nbody\na\nb\n", s, error)) << error;
+    EXPECT_EQ(s.border, screen::lib_border_none);
+
+    // Names longer than the field are refused.
+    s.name = "FOURTEEN_CHARS";
+    s.rows = 1, s.cols = 1, s.cells = {pc::blank_cell};
+    std::vector<uint8_t> out;
+    EXPECT_FALSE(hlp::write_library({s}, out, error));
+    EXPECT_EQ(error, "FOURTEEN_CHARS: the name is longer than 13 characters");
+}
+
+}  // namespace

@@ -267,9 +267,9 @@ struct parser {
             if (kind == "none") {
                 s.border = screen::lib_border_none;
             } else if (kind == "char") {
-                std::string c;
-                in >> c;
-                if (!to_cp437(c, c))
+                std::string typed, c;
+                in >> typed;
+                if (!to_cp437(typed, c))
                     return false;
                 if (c.size() != 1)
                     return fail("border char takes one character");
@@ -396,6 +396,13 @@ bool parse_source(const std::string& text, screen_source& out, std::string& erro
         out.first_row > out.rows - view_rows + 1 || out.first_col > out.cols - view_cols + 1) {
         error = out.name + ": the view does not fit the image (" + std::to_string(out.rows) +
                 " x " + std::to_string(out.cols) + ")";
+        return false;
+    }
+    // The help must open on the smallest screen it runs on; the viewer
+    // refuses a view that leaves the screen.
+    if (out.bottom > smallest_screen_rows || out.right > smallest_screen_cols) {
+        error = out.name + ": the view does not fit a screen of " +
+                std::to_string(smallest_screen_rows) + " x " + std::to_string(smallest_screen_cols);
         return false;
     }
     return true;

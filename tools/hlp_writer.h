@@ -54,7 +54,11 @@ std::vector<uint8_t> pack_image(const std::vector<pc::cell>& cells, pc::cell bla
 bool write_library(const std::vector<screen_source>& screens, std::vector<uint8_t>& out,
                    std::string& error);
 
-// Parses one source text; false with "line N: why" on an error.
+// The screen every view must fit on (1-based bottom row and right column).
+constexpr int smallest_screen_rows = 25, smallest_screen_cols = 80;
+
+// Parses one source text; false with "line N: why" (or "NAME: why" for the
+// view) on an error.
 bool parse_source(const std::string& text, screen_source& out, std::string& error);
 
 }  // namespace hlp
