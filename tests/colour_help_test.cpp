@@ -31,9 +31,10 @@ void colour_help_program(pc::machine& m)
 
 // A run that is given `keys`; when they run out at a footer, the limit
 // stops it there with the page on the screen.
-vpc::config colour_config(const std::string& keys)
+vpc::config colour_config(const std::string& keys, const std::string& tail = "")
 {
     vpc::config c;
+    c.tail = tail;
     c.attr = start_colours;
     c.limit = 200;
     std::string error;
@@ -185,9 +186,7 @@ TEST(colour_help, footer_colours)
 TEST(colour_help, opened_by_the_pre_scan_and_broken_by_ctrl_break)
 {
     {
-        vpc::config c = colour_config("key:Esc");
-        c.tail = " say /c? now";
-        vpc::virtual_pc m(c);
+        vpc::virtual_pc m(colour_config("key:Esc", " say /c? now"));
         vpc::result res = m.run(kliv::run);
         ASSERT_FALSE(res.stopped);
         EXPECT_EQ(res.exit_code, 0);
@@ -196,9 +195,7 @@ TEST(colour_help, opened_by_the_pre_scan_and_broken_by_ctrl_break)
         EXPECT_TRUE(cursor_shown_as_at_start(m));
     }
     {
-        vpc::config c = colour_config("key:Space wait:5 break");
-        c.tail = " /C?";
-        vpc::virtual_pc m(c);
+        vpc::virtual_pc m(colour_config("key:Space wait:5 break", " /C?"));
         vpc::result res = m.run(kliv::run);
         ASSERT_FALSE(res.stopped);
         EXPECT_EQ(res.exit_code, 200);

@@ -26,9 +26,10 @@ void key_code_program(pc::machine& m)
 }
 
 
-vpc::config key_config(const std::string& keys)
+vpc::config key_config(const std::string& keys, const std::string& tail = "")
 {
     vpc::config c;
+    c.tail = tail;
     c.limit = 500;
     std::string error;
     EXPECT_TRUE(vpc::parse_events(keys, c.input, error)) << error;
@@ -152,9 +153,7 @@ TEST(key_code_help, ctrl_m_ends_like_return)
 TEST(key_code_help, opened_by_the_pre_scan_and_broken_by_ctrl_break)
 {
     {
-        vpc::config c = key_config("key:a key:Enter");
-        c.tail = " /T5 /k??x";
-        vpc::virtual_pc m(c);
+        vpc::virtual_pc m(key_config("key:a key:Enter", " /T5 /k??x"));
         vpc::result res = m.run(kliv::run);
         ASSERT_FALSE(res.stopped);
         EXPECT_EQ(res.exit_code, 0);
@@ -164,9 +163,7 @@ TEST(key_code_help, opened_by_the_pre_scan_and_broken_by_ctrl_break)
         EXPECT_TRUE(pc::video_cursor_visible(m.vid()));
     }
     {
-        vpc::config c = key_config("key:a wait:5 break");
-        c.tail = " /K??";
-        vpc::virtual_pc m(c);
+        vpc::virtual_pc m(key_config("key:a wait:5 break", " /K??"));
         vpc::result res = m.run(kliv::run);
         ASSERT_FALSE(res.stopped);
         EXPECT_EQ(res.exit_code, 200);

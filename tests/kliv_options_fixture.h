@@ -39,6 +39,15 @@ inline run_spec spec(std::string tail, std::vector<std::string> env = {}, std::s
     return s;
 }
 
+// A tail with the KLIV variable set to `kliv`; "-" leaves it unset.
+inline run_spec with_kliv(std::string tail, const std::string& kliv)
+{
+    run_spec s = spec(std::move(tail));
+    if (kliv != "-")
+        s.env.push_back("KLIV=" + kliv);
+    return s;
+}
+
 // The screen facts every case starts with: 25 x 80, light grey on blue, the
 // cursor on row 10, so the current colours are 17h.
 inline vpc::config config_of(const run_spec& s)

@@ -457,10 +457,7 @@ TEST(kliv_options, pre_scan_words_count_only_in_the_command_tail)
         {" B", "A ", text_attr, 0x1F, "A  B", false},  // no separator is added
     };
     for (const source_case& c : cases) {
-        run_spec s = spec(c.tail);
-        if (c.kliv != "-")
-            s.env.push_back("KLIV=" + c.kliv);
-        vpc::virtual_pc m(config_of(s));
+        vpc::virtual_pc m(config_of(with_kliv(c.tail, c.kliv)));
         vpc::result r = m.run(options_only);
         ASSERT_EQ(r.exit_code, 0) << c.tail << " / " << c.kliv;
         EXPECT_EQ(c.field(), c.expected) << c.tail << " / " << c.kliv;
@@ -610,10 +607,7 @@ TEST(kliv_options, arguments_too_long_for_their_buffers_are_cut_with_a_warning)
             {" /K" + std::string(97, 'k') + "yn", "-", std::string(97, 'k') + "yn", "", 0, 0},
         };
         for (const keys_case& c : cases) {
-            run_spec s = spec(c.tail);
-            if (c.kliv != "-")
-                s.env.push_back("KLIV=" + c.kliv);
-            vpc::virtual_pc m(config_of(s));
+            vpc::virtual_pc m(config_of(with_kliv(c.tail, c.kliv)));
             vpc::result r = m.run(options_only);
             EXPECT_EQ(std::string(settings.key_list), c.list) << c.tail;
             EXPECT_EQ(warning_row(m), c.warning.empty() ? "" : warning_text(c.warning, c.length))
