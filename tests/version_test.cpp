@@ -254,6 +254,20 @@ TEST(version_screen, a_window_that_cannot_be_made)
             EXPECT_EQ(text_at(m, 2, 52, 3), "THE") << "window 2 is drawn";
         }
     }
+    {
+        // The whole run: the five working buffers come first, so window 1 is
+        // the sixth allocation; the screen still ends the run with 0. (The
+        // first line end is the start's, no echoed command being above.)
+        vpc::config cfg = version_config(false);
+        cfg.fail_alloc = 6;
+        cfg.stdout_file = out_file;
+        vpc::virtual_pc m(cfg);
+        vpc::result r = m.run(kliv::run);
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.stdout_text, "\nError 1 while creating window\n");
+        EXPECT_EQ(text_at(m, 2, 52, 3), "THE");
+        EXPECT_EQ(m.screen().cursor[0].row, 23);
+    }
     std::remove(out_file.c_str());
 }
 
