@@ -26,6 +26,9 @@
 # e2e_shell starts an interactive bash (prompt "$ ", no rc files) instead, for
 # job control (Ctrl-Z, fg); e2e_type sends a line to it.
 
+# Characters are counted as the terminal shows them.
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+
 E2E_FAILS=0
 E2E_CHECKS=0
 E2E_SESSION=
@@ -367,4 +370,75 @@ e2e_finish() {
     e2e_end
     echo "$E2E_NAME: $E2E_CHECKS checks, $E2E_FAILS failed"
     [ "$E2E_FAILS" = 0 ]
+}
+
+# --- colours -------------------------------------------------------------------
+
+# e2e_sgr_apply PARAMS: applies one SGR sequence's parameters ("1;97;40") to
+# E2E_FG, E2E_BG and E2E_BLINK, as tmux's capture -e writes them.
+e2e_sgr_apply() {
+    local IFS=';'
+    local -a ps=($1)
+    [ ${#ps[@]} = 0 ] && ps=(0)
+    local i=0 p
+    while [ $i -lt ${#ps[@]} ]; do
+        p=${ps[i]:-0}
+        case $p in
+            0) E2E_FG=39 E2E_BG=49 E2E_BLINK=0 ;;
+            5) E2E_BLINK=1 ;;
+            25) E2E_BLINK=0 ;;
+            3[0-7] | 9[0-7] | 39) E2E_FG=$p ;;
+            4[0-7] | 10[0-7] | 49) E2E_BG=$p ;;
+            38 | 48)
+                if [ "${ps[i + 1]}" = 5 ]; then
+                    if [ "$p" = 38 ]; then E2E_FG="38;5;${ps[i + 2]}"; else E2E_BG="48;5;${ps[i + 2]}"; fi
+                    i=$((i + 2))
+                fi
+                ;;
+        esac
+        i=$((i + 1))
+    done
+}
+
+# e2e_cell ROW COL [CAPTURE_E]: "CHAR|FG|BG|BLINK" of one cell, FG and BG as
+# SGR numbers (97 bright white, 40 black, 39/49 the terminal's defaults), from
+# a capture with -e (made now when none is given). The colours carry over from
+# row to row as capture -e writes them.
+e2e_cell() {
+    local row=$1 col=$2 cap
+    if [ $# -ge 3 ]; then cap=$3; else cap=$(e2e_capture_e); fi
+    E2E_FG=39 E2E_BG=49 E2E_BLINK=0
+    local r=0 line esc=$'\033'
+    local re_any="${esc}\\[([0-9;]*)m(.*)"
+    local re_text="^([^${esc}]*)${esc}\\[([0-9;]*)m(.*)$"
+    while IFS= read -r line; do
+        if [ $r -lt "$row" ]; then
+            while [[ $line =~ $re_any ]]; do
+                e2e_sgr_apply "${BASH_REMATCH[1]}"
+                line=${BASH_REMATCH[2]}
+            done
+        else
+            local at=0 text
+            while :; do
+                if [[ $line =~ $re_text ]]; then
+                    text=${BASH_REMATCH[1]}
+                else
+                    text=$line
+                fi
+                if [ $((at + ${#text})) -gt "$col" ]; then
+                    printf '%s|%s|%s|%s\n' "${text:col-at:1}" "$E2E_FG" "$E2E_BG" "$E2E_BLINK"
+                    return 0
+                fi
+                [[ $line =~ $re_text ]] || break
+                at=$((at + ${#text}))
+                e2e_sgr_apply "${BASH_REMATCH[2]}"
+                line=${BASH_REMATCH[3]}
+            done
+            printf ' |%s|%s|%s\n' "$E2E_FG" "$E2E_BG" "$E2E_BLINK"
+            return 0
+        fi
+        r=$((r + 1))
+    done <<< "$cap"
+    # Rows past the last one written are blank.
+    printf ' |%s|%s|%s\n' "$E2E_FG" "$E2E_BG" "$E2E_BLINK"
 }
