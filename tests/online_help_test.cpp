@@ -297,7 +297,20 @@ TEST(online_help, the_topic_keys_open_their_screens_and_x_ends_on_row_eighteen)
         EXPECT_EQ(m.screen().cursor[0].row, 18) << x;
         EXPECT_EQ(m.screen().cursor[0].col, 0) << x;
         EXPECT_TRUE(cells_of(m) == menu) << x << ": the menu stays";
+        EXPECT_TRUE(pc::video_cursor_visible(m.screen())) << x << ": the cursor is given back";
     }
+    // The directory is read for the first topic only: a second opening costs
+    // fewer allocations than the first.
+    auto allocations = [&](const std::string& keys) {
+        vpc::virtual_pc m(help_config(d, "wait:5 " + keys));
+        m.run(kliv::run);
+        return m.allocations();
+    };
+    const int none = allocations("key:x");
+    const int once = allocations("key:A wait:1 key:Esc wait:1 key:x");
+    const int twice = allocations("key:A wait:1 key:Esc wait:1 key:B wait:1 key:Esc wait:1 key:x");
+    EXPECT_GT(once - none, twice - once);
+    EXPECT_GT(twice - once, 0);
 }
 
 TEST(online_help, the_help_screens_scroll_over_the_menu)
