@@ -13,6 +13,10 @@ foreach(program kliv minipause adscreen)
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
+# The README and the example scripts, to read and to copy from.
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+file(GLOB kliv_examples ${CMAKE_CURRENT_SOURCE_DIR}/examples/*.sh)
+install(PROGRAMS ${kliv_examples} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 set(CPACK_PACKAGE_NAME kliv)
 set(CPACK_PACKAGE_VENDOR "kliv")
@@ -40,6 +44,10 @@ if(KLIV_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+  if(PORTAUDIO_FOUND)
+    # The speaker plays through the PortAudio runtime library.
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libportaudio2")
+  endif()
 endif()
 
 include(CPack)
