@@ -140,5 +140,10 @@ kliv on a terminal that never answers the cursor report: first frame after
 $silent_term ms (the host's time limit for the report).
 
 EOF
+# Peak memory starts with what the loader maps: every shared library counts.
+if command -v ldd >/dev/null; then
+  echo "Shared libraries of kliv: $(ldd "$build/kliv" | awk '$1 !~ /^(linux-vdso|\/)/ { printf "%s ", $1 }')"
+  echo
+fi
 printf '%s\n' "${verdicts[@]}"
 [ $missed = 0 ] && echo "All targets met." || echo "Some targets missed (see above)."
