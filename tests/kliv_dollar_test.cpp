@@ -255,6 +255,10 @@ TEST(kliv_dollar, epoch_seconds_with_tz_rules)
         {"TZ=EST5EDT", at(1991, 10, 27, 2, 30, 0), "0688548600"},  // after it: EST
         {"TZ=CET-1CEST,M3.5.0,M10.5.0/3", at(1991, 7, 14, 15, 29, 2), "0679498142"},
         {"TZ=<+0530>-5:30", at(1991, 7, 14, 15, 29, 2), "0679485542"},
+        {"TZ=EST5", at(1991, 7, 14, 15, 29, 2), "0679523342"},  // no daylight-saving time
+        // Summer across the new year: standard time in July, summer time in January.
+        {"TZ=AEST-10AEDT,M10.1.0,M4.1.0/3", at(1991, 7, 14, 15, 29, 2), "0679469342"},
+        {"TZ=AEST-10AEDT,M10.1.0,M4.1.0/3", at(1992, 1, 1, 0, 0, 0), "0694184400"},
         {"TZ=garbage", at(1991, 7, 14, 15, 29, 2), "0679505342"},  // unreadable: universal time
     };
     for (const zoned& z : table) {

@@ -135,6 +135,7 @@ dos_memory_image build_dos_memory(uint16_t kb, const std::vector<std::string>& m
 
     uint16_t free_mcb = uint16_t(image.psp_segment + program_paragraphs);
     mcb_write(mem, free_mcb, 'Z', 0, uint16_t(top - free_mcb - 1));
+    image.chain = {first_mcb, uint16_t(shell_psp - 1), master_mcb, env_mcb, program_mcb, free_mcb};
     return image;
 }
 

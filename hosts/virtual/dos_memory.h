@@ -14,6 +14,10 @@ struct dos_memory_image {
     std::vector<uint8_t> bytes;  // from address 0; its size is the memory size
     uint16_t psp_segment = 0;    // the program's own PSP
     uint16_t master_segment = 0;  // data of the master environment
+    // The headers in chain order: the system's block, the interpreter's PSP,
+    // the master environment, the program's environment, the program, the
+    // free block (type "Z") that runs to the top of memory.
+    std::vector<uint16_t> chain;
 };
 
 // Writes a memory control block header at the segment (type 'M' or 'Z').

@@ -156,6 +156,8 @@ virtual_pc::virtual_pc(const config& c) : config_(c)
     for (auto& s : c.env) {
         env_block_.insert(env_block_.end(), s.begin(), s.end());
         env_block_.push_back('\0');
+    }
+    env_block_.push_back('\0');
 
     if (!c.memory.empty()) {
         memory_.bytes = c.memory;
@@ -165,8 +167,6 @@ virtual_pc::virtual_pc(const config& c) : config_(c)
                                    c.env, psp_);
         config_.memory_kb = uint16_t(memory_.bytes.size() / 1024);
     }
-    }
-    env_block_.push_back('\0');
 
     const date_time& at = c.at;
     uint64_t sec_of_day = uint64_t(at.hour) * 3600 + uint64_t(at.minute) * 60 + uint64_t(at.second);

@@ -51,6 +51,10 @@ struct config {
     // environments (tests of broken chains), with the program's PSP segment.
     std::vector<uint8_t> memory;
     uint16_t psp_segment = 0;
+    // Non-empty: the master environment handed over directly (NAME=VALUE
+    // strings, each with its NUL, and the NUL of the empty one that ends
+    // them), as a host without DOS memory does; no chain is walked.
+    std::string master_block;
     bool mouse = true;
     int fail_alloc = 0;       // the N-th allocation fails (0: none)
     std::string stdout_file;  // empty: standard output is the console
@@ -118,6 +122,10 @@ public:
     const uint8_t* dos_memory(uint32_t address, size_t n) override;
     uint16_t bios_memory_kb() override { return config_.memory_kb; }
     uint16_t psp_segment() override { return memory_.psp_segment; }
+    const char* master_environment_block() override
+    {
+        return config_.master_block.empty() ? nullptr : config_.master_block.c_str();
+    }
     // With the TZ value of the program's environment (none: universal time).
     int64_t local_to_calendar(const pc::dos_date& d, const pc::dos_time& t) override;
 
