@@ -6,8 +6,9 @@ usage: fuzz/make_seeds.py BUILD_DIR
 Seeds come from the cases the tests and the switch tables use: command lines
 (plus every string literal of tests/*.cpp that holds a switch), KLIV values,
 display and tune files with the awkward spots of a text read, environment
-blocks, and help libraries packed by the build's hlpwrite (KLIV.HLP and a
-one-screen library). The input layout of each target is in its source.
+blocks, help libraries packed by the build's hlpwrite (KLIV.HLP and a
+one-screen library), terminal frames and terminal input, and conventional
+memory with good and broken chains of memory control blocks. The input layout of each target is in its source.
 """
 import os
 import re
@@ -144,12 +145,152 @@ def help_library(build):
                 bytes([5, down, pgdn, end, up, right]) + name.encode() + b"\0" + full)
 
 
+# --- tune file -----------------------------------------------------------------
+def tune():
+    cases = {
+        "three": "440 0 880\r\n",
+        "unended": "440 880",
+        "blank_line": "440\n\n880\n",
+        "separators": "440\t523\x00659 784\r\n\x1a1000",
+        "words": "440Hz A440 +660 -1 65536 70000 18",
+        "long_token": "0" * 118 + "44880 440 ",
+        "lone_cr": "440\r880\r\r\n",
+        "empty": "",
+    }
+    for name, body in cases.items():
+        put("tune", name, body.encode("latin-1"))
+
+
+# --- terminal renderer ------------------------------------------------------------
+def cell(pos, ch, attr):
+    return bytes([(pos >> 8) % 0xC0, pos & 0xFF, ch, attr])
+
+
+def renderer():
+    def seed(rows, cols, flags, ops, drows=3, dcols=3):
+        return bytes([rows - 1, cols - 1, flags, drows, dcols]) + ops
+    hello = b"".join(cell(81 + i, ord(c), 0x1E) for i, c in enumerate("Hello"))
+    controls = b"".join(cell(160 + i, i, 0x4F) for i in range(32)) + cell(200, 0x7F, 0x07)
+    high = b"".join(cell(240 + i, 0x80 + i, 0x70 + (i & 15)) for i in range(64))
+    shown = bytes([0xC1, 3, 7])   # present, cursor shown at 3,7
+    hidden = bytes([0xC0, 0, 0])  # present, cursor hidden
+    scrolled = bytes([0xC9, 24, 0, 2])  # two lines scrolled first
+    row_run = bytes([0xD1, 0, 80, 0xDB, 0x1F])
+    for name, flags in (("utf8", 1), ("ascii", 0), ("mono", 3)):
+        put("renderer", "hello_" + name, seed(25, 80, flags, hello + shown + hidden))
+        put("renderer", "controls_" + name, seed(25, 80, flags, controls + shown))
+        put("renderer", "high_" + name, seed(25, 80, flags, high + shown + bytes([0xD0]) + shown))
+    put("renderer", "scroll", seed(25, 80, 1, hello + shown + scrolled + row_run + hidden))
+    put("renderer", "last_column", seed(5, 13, 1, cell(12, ord("Z"), 0x8C) + cell(64, 0xB3, 0x07) +
+                                        bytes([0xC3, 4, 12])))
+    put("renderer", "frame_larger", seed(4, 10, 1, row_run + shown, 6, 6))
+    put("renderer", "frame_smaller", seed(30, 100, 1, hello + shown, 0, 0))
+
+
+# --- terminal key decoder ---------------------------------------------------------
+def key_decoder():
+    sequences = {
+        "cursor": b"\x1b[A\x1b[B\x1b[C\x1b[D\x1b[H\x1b[F\x1bOA\x1bOH",
+        "modified": b"\x1b[1;5C\x1b[1;2D\x1b[1;3A\x1b[5;5~\x1b[3;2~",
+        "function": b"\x1bOP\x1bOQ\x1bOR\x1bOS\x1b[15~\x1b[17~\x1b[23~\x1b[24~\x1b[11~\x1b[[A",
+        "mouse_sgr": b"\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<2;1;1M\x1b[<64;3;3M\x1b[<35;80;25M",
+        "mouse_x10": b"\x1b[M  !\x1b[M#!!\x1b[M\xff\xff\xff",
+        "cursor_report": b"\x1b[12;40R\x1b[1;1R\x1b[0;0R\x1b[99999;99999R",
+        "utf8": "é€\U0001F600ä".encode() + b"\xc3\x28\xe2\x82",
+        "lone_esc": b"\x1b",
+        "esc_then_key": b"\x1bx\x1b\x1b[A",
+        "controls": b"\x7f\x08\r\n\t\x00\x03\x1c\x1a",
+        "paste": b"\x1b[200~abc\x1b[201~",
+        "garbage": b"\x1b[" + b"9" * 300 + b"~" + b"\x1b[;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;q",
+        "plain": b"Hello, y/n? yYnN",
+    }
+    for name, data in sequences.items():
+        for opts, piece, suffix in ((0x01, 0, ""), (0x0F, 3, "_pieces"), (0x00, 1, "_latin")):
+            put("key_decoder", name + suffix, bytes([opts, piece]) + data)
+
+
+# --- master environment ------------------------------------------------------------
+def word(v):
+    return bytes([v & 0xFF, (v >> 8) & 0xFF])
+
+
+def menviron_seed(flags, kb, master=(), env=(), names=(), ops=b"", upper_kb=0):
+    if not flags & 1:
+        kb -= 256  # the memory DOS leaves: 256 KB and up
+    if kb >= 64:
+        flags |= 8  # beyond the fast sizes
+    return (bytes([flags]) + word(kb) + bytes([upper_kb]) +
+            "\x01".join(master).encode("latin-1") + b"\0" +
+            "\x01".join(env).encode("latin-1") + b"\0" +
+            "\x01".join(names).encode("latin-1") + b"\0" + ops)
+
+
+def mcb_op(seg, kind, paragraphs):
+    types = {"M": b"\x00", "Z": b"\x01"}
+    return b"\x00" + word(seg) + types.get(kind, b"\x02" + kind.encode("latin-1")) + word(paragraphs)
+
+
+def chain_ops(kb, blocks, own):
+    """Headers from 0040h: (type, paragraphs) each, then a "Z" block up to
+    the top; the master strings go into the first block; own: the index of
+    the program's block."""
+    ops, seg = b"", 0x40
+    for i, (kind, paragraphs) in enumerate(blocks):
+        ops += mcb_op(seg, kind, paragraphs)
+        if i == 0:
+            ops += b"\x02" + word(seg + 1)
+        if i == own:
+            ops += b"\x03" + word(seg + 1)
+        seg += paragraphs + 1
+    ops += mcb_op(seg, "Z", kb * 64 - seg - 1)
+    return ops
+
+
+def menviron():
+    shell = ["COMSPEC=C:\\COMMAND.COM", "PATH=C:\\DOS;C:\\", "PROMPT=$P$G", "Mixed=Case"]
+    names = ["path", "Path", "COMSPEC", "mixed", "NOPE", "PAT", "PATH=", "prompt"]
+    put("menviron", "dos", menviron_seed(0, 640, shell, ["KLIV=/C14"], names))
+    put("menviron", "dos_256", menviron_seed(0, 256, ["A=1"], [], ["A", "a", "B"]))
+    put("menviron", "dos_1023", menviron_seed(0, 1023, shell, [], names))
+    put("menviron", "empty_first", menviron_seed(0, 640, ["A=", "B=2"], ["C=3"], ["A", "B", "C"]))
+    put("menviron", "underscore", menviron_seed(0, 640, ["_X=1", "Y=2"], [], ["_X", "Y"]))
+    put("menviron", "no_equals", menviron_seed(0, 640, ["A=1", "NOEQ", "B=2"], [], ["NOEQ", "B"]))
+    put("menviron", "empty_value", menviron_seed(0, 640, ["A=1", "E=", "B=2"], [], ["E", "B", "A"]))
+    put("menviron", "copy_fails", menviron_seed(2, 640, shell, [], names))
+    put("menviron", "second_copy_fails", menviron_seed(4, 640, shell, [], names))
+    put("menviron", "big_block", menviron_seed(0, 640, ["V=" + "v" * 1000] * 30, [], ["v"]))
+    # The free block linked on into upper memory, and a last block short of the top.
+    free = 0x4A6 + 3 + 0x1000  # the free block, behind one short string of its own
+    put("menviron", "upper_memory",
+        menviron_seed(0, 640, ["A=1"], ["B=2"], ["A"],
+                      mcb_op(free, "M", 640 * 64 - free - 1) + mcb_op(640 * 64, "Z", 0x100), 16))
+    put("menviron", "short_of_top",
+        menviron_seed(0, 640, ["A=1"], ["B=2"], ["A"], mcb_op(free, "Z", 640 * 64 - free - 5)))
+    # Chains of zeroed memory.
+    small = [("M", 0x10), ("M", 0x10)]
+    put("menviron", "raw_small", menviron_seed(1, 4, ["A=1", "B=two"], [], ["a", "b"],
+                                               chain_ops(4, small, 1)))
+    put("menviron", "raw_not_own", menviron_seed(1, 4, ["A=1"], [], ["a"], chain_ops(4, small, 5)))
+    put("menviron", "raw_no_env", menviron_seed(1, 4, [], [], ["a"], chain_ops(4, small, 1)))
+    put("menviron", "raw_bad_type", menviron_seed(1, 4, ["A=1"], [], ["a"],
+                                                  chain_ops(4, [("M", 0x10), ("Q", 0x10)], 0)))
+    for n in (1022, 1023):  # blocks with the "Z" one: 1023 is the longest chain kept
+        blocks = [("M", 0x10)] + [("M", 0)] * (n - 1)
+        put("menviron", "raw_chain_%d" % (n + 1),
+            menviron_seed(1, 40, ["A=1"], [], ["A"], chain_ops(40, blocks, 1)))
+    put("menviron", "raw_nothing", menviron_seed(1, 0, [], [], ["A"]))
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     options()
     display_file()
     help_library(sys.argv[1])
+    tune()
+    renderer()
+    key_decoder()
+    menviron()
 
 
 main()
