@@ -195,6 +195,9 @@ TEST(kliv_dollar, free_space)
         {{1, 1, 512, 100}, "$FA", "512 Bytes"},
         {{15, 13981, 5, 65535}, "$FA|$FB", "1024.0 K Bytes|1048575"},  // 1 M - 1 byte
         {{1, 4096, 512, 8192}, "$FA|$FP", "2.0 M Bytes|50.0"},
+        {{1, 2048, 512, 4096}, "$FA", "1.0 M Bytes"},  // the boundaries themselves
+        {{2, 1, 512, 100}, "$FA", "1.0 K Bytes"},
+        {{1, 1, 1023, 100}, "$FA", "1023 Bytes"},
         {{1, 0, 512, 100}, "$FA|$FB|$FC|$FK|$FM", "0 Bytes|0|0|0.0|0.0"},
         {{0, 0, 0, 0}, "$FP", "0.0"},  // a drive with no clusters at all
         {{64, 65535, 65535, 65535}, "$FB", "274869518400"},  // no 32-bit wrap
