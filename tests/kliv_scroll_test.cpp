@@ -91,6 +91,10 @@ TEST(kliv_scroll, a_cycle_is_the_text_pass_a_9_tick_pause_and_the_gap)
         {" /D4", 105, p},
         {" /D4", 113, p},
         {" /D4", 117, p.substr(1) + "."},
+        // No delay: a step takes only its polls (an eighth of a tick on the
+        // virtual PC), the pause still 9 ticks.
+        {" /D0", 5, p},
+        {" /D0", 10, p},
     };
     for (const step_case& sc : cases) {
         vpc::config c = scroll_config(sc.tail, "");
@@ -320,6 +324,42 @@ TEST(kliv_scroll, a_display_file_scrolls_endlessly_through_72_columns)
         EXPECT_EQ(row_text(m, 9), "...." + dots(42) + stream + "....");
         EXPECT_EQ(row_attrs(m, 9).substr(2 * 46, 60), repeat("0f", 30));
     }
+}
+
+TEST(kliv_scroll, with_a_display_file_of_one_character_prompt_each_character_beeps)
+{
+    // Each file character ends a pass: the beep follows at once, with no
+    // 9-tick wait, so the steps keep their 2 ticks.
+    drive_file f("KBEEP.TXT", "abc");
+    vpc::config c = scroll_config(" /FKBEEP.TXT /S440 x", "", 61);
+    c.files = f.dir;
+    c.trace = true;
+    vpc::virtual_pc m(c);
+    vpc::result r = m.run(kliv::run);
+    ASSERT_TRUE(r.stopped);
+    std::vector<std::pair<uint32_t, int>> want;
+    for (uint32_t step = 1; step <= 30; step++) {
+        want.push_back({2 * step - 1, 440});
+        want.push_back({2 * step - 1, 0});
+    }
+    EXPECT_EQ(tones(r), want);
+    EXPECT_EQ(row_text(m, 9).substr(46, 30), "abc abc abc abc abc abc abc ab");
+}
+
+TEST(kliv_scroll, a_display_file_that_will_not_open_leaves_the_prompt_in_its_wide_field)
+{
+    // Found by the options, gone by the time the wait opens it.
+    vpc::config c = scroll_config("", "", 54);
+    vpc::virtual_pc m(c);
+    vpc::result r = run_kliv(m, [] {
+        settings.display_file_enabled = 1;
+        std::strcpy(settings.display_file_path, "C:\\GONE.TXT");
+    });
+    ASSERT_TRUE(r.stopped);
+    EXPECT_EQ(settings.display_file_enabled, 0);
+    EXPECT_EQ(settings.prompt_length, 72);
+    // The default prompt has scrolled in at the right of the 72 columns.
+    EXPECT_EQ(row_text(m, 9), "...." + dots(46) + prompt + "....");
 }
 
 TEST(kliv_scroll, a_display_file_run_ends_and_closes_like_any_other)
