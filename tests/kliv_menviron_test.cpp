@@ -196,6 +196,26 @@ TEST(kliv_menviron, block_information)
     }
 }
 
+// Strings that run to the end of the block without the empty one: the
+// reads stop at the block's capacity and no free bytes are left.
+TEST(kliv_menviron, block_without_its_end)
+{
+    vpc::dos_memory_image image = image_of({"A=1", "B=2"});
+    size_t data = size_t(image.master_segment) * 16;
+    size_t capacity = size_t(block_size(image, image.chain[master_block])) * 16;
+    for (size_t i = 8; i < capacity; i++)
+        image.bytes[data + i] = 'C';  // "CCCC...": no "=", no end
+    vpc::result r = run_body(config_for(image), [&](pc::machine& m) {
+        kliv::env_info info{};
+        ASSERT_EQ(kliv::master_env_info(m, info), &info);
+        EXPECT_EQ(info.env_size, 256);
+        EXPECT_EQ(info.env_free, 0);
+        EXPECT_EQ(info.env_count, 3);
+        EXPECT_STREQ(kliv::master_getenv(m, "B"), "2");
+    });
+    EXPECT_EQ(r.stderr_text, "");
+}
+
 // The search runs once: what it found stays for the run even when the chain
 // changes later. A header in front of the block that is no longer "M" gives
 // no information, and $E then shows 0.
