@@ -577,6 +577,8 @@ void terminal_pc::present()
     handle_signals();
     int scroll = video_.pending_scroll;
     video_.pending_scroll = 0;
+    bool cleared = video_.pending_clear;
+    video_.pending_clear = false;
     if (scroll > 0) {
         fresh_row_ = fresh_row_ - scroll >= 0 ? fresh_row_ - scroll : -1;
         if (floor_row_ >= 0)
@@ -584,6 +586,13 @@ void terminal_pc::present()
     }
     if (tty_ < 0 || !raw_)
         return;
+    if (cleared) {
+        // A cleared screen is drawn over everywhere: the terminal's own text
+        // goes too, not only what the program drew.
+        for (shown_cell& s : shown_.cells)
+            if (s.state == shown::unknown)
+                s.state = shown::stale;
+    }
     frame f;
     f.cells = pc::video_page(video_, video_.active_page);
     f.rows = video_.rows;

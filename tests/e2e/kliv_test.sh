@@ -1,0 +1,119 @@
+#!/bin/bash
+# kliv in a real terminal: the scrolling prompt, Ctrl-C and the break box (and
+# what a calling script does next), key lists, the time-out, the range warning
+# and the $ variables.
+. "$(dirname "$0")/lib.sh"
+e2e_init "$1"
+
+dots='^ {23}\.{4}.{26}\.{4} *$'
+
+# --- the default run: the prompt scrolls, a key ends it -------------------------
+e2e_start 'kliv'
+e2e_wait_row 0 "$dots"
+a=$(e2e_row 0)
+sleep 0.3
+b=$(e2e_row 0)
+e2e_expect "the prompt scrolls (two captures differ)" test "$a" != "$b"
+e2e_keys Enter
+e2e_expect_rc "a key ends the default run with 0" 0
+e2e_expect_tty_restored "default run"
+
+# --- Ctrl-C during the wait -------------------------------------------------------
+e2e_start 'echo before; e2e_exec kliv'
+e2e_wait_row 1 "$dots"
+e2e_keys C-c
+e2e_wait_for 'KLIV Leaving...BYE!'
+cap=$(e2e_capture_e)
+e2e_expect_eq "the break box: frame yellow on blue" "╔|93|44|0" "$(e2e_cell 9 21 "$cap")"
+e2e_expect_eq "the break box: text white on blue" "C|97|44|0" "$(e2e_cell 10 24 "$cap")"
+e2e_expect_rc "Ctrl-C ends kliv with 200" 200
+screen=$(e2e_capture)
+e2e_expect_eq "the break box's lines" "║  Control-Break Interrupt Detected  ║|║         KLIV Leaving...BYE!        ║" \
+    "$(e2e_row 10 "$screen" | sed 's/^ *//;s/ *$//')|$(e2e_row 11 "$screen" | sed 's/^ *//;s/ *$//')"
+e2e_expect_eq "the screen was cleared for the box" "" "$(e2e_row 0 "$screen" | tr -d ' ')"
+e2e_expect_eq "after the break the cursor is on row 15" "0 15" "$(e2e_cursor)"
+e2e_expect_tty_restored "after Ctrl-C"
+
+# --- a script goes on after Ctrl-C, and stops with /A ------------------------------
+printf '%s\n' 'kliv' 'echo "next $?"' > "$E2E_ROOT/go-on.sh"
+e2e_start "bash '$E2E_ROOT/go-on.sh'"
+e2e_wait_row 0 "$dots"
+e2e_keys C-c
+e2e_expect_rc "the script ends normally" 0
+e2e_expect_eq "the script's next line runs, on row 15, and sees 200" "next 200" "$(e2e_row 15 | sed 's/ *$//')"
+
+printf '%s\n' 'kliv /A' 'echo "next $?"' > "$E2E_ROOT/stop.sh"
+e2e_start "bash '$E2E_ROOT/stop.sh'"
+e2e_wait_row 0 "$dots"
+e2e_keys C-c
+e2e_expect_rc "with /A the break stops the script (killed by SIGINT)" 130
+e2e_expect_screen "with /A the break box is still shown" 'KLIV Leaving...BYE!'
+e2e_expect_eq "with /A the script's next line never runs" "" "$(e2e_capture | grep -F next)"
+e2e_expect_tty_restored "after /A"
+
+# --- key lists --------------------------------------------------------------------------
+# COMMAND | keys, the ones before the last must be ignored | exit code
+while IFS='|' read -r cmd keys want; do
+    e2e_start "$cmd"
+    e2e_wait_row 0 '\.{4}'
+    set -- $keys
+    while [ $# -gt 1 ]; do
+        e2e_keys "$1"
+        sleep 0.3
+        e2e_expect "$cmd: $1 is ignored" e2e_running
+        shift
+    done
+    e2e_keys "$1"
+    e2e_expect_rc "$cmd: $1 ends with $want" "$want"
+done << 'EOF'
+kliv /KYN Continue?|x Enter Escape y|89
+kliv /KYN Continue?|N|78
+kliv /KYN Continue?|F1 n|78
+kliv '/K[F3]'|Enter F2 F3|153
+kliv '/KQ[F12]'|F11 F12|162
+EOF
+
+# --- the time-out -----------------------------------------------------------------------------
+e2e_start 'kliv /T2'
+start=$(date +%s)
+e2e_wait_row 0 '\.{4}'
+sleep 1
+e2e_expect "/T2 still waits after a second" e2e_running
+e2e_expect_rc "/T2 ends with 1" 1 6
+e2e_expect "/T2 waited about two seconds" test $(($(date +%s) - start)) -ge 2
+
+# --- a value out of range: the red warning line ---------------------------------------------------
+e2e_start 'kliv /C256 hello'
+e2e_wait_for 'Value for /C is 256.'
+e2e_expect_eq "the warning line" "            Value for /C is 256.  This is out of range.  Resetting /C" \
+    "$(e2e_row 1 | sed 's/ *$//')"
+e2e_expect_eq "the warning: white on red" "V|97|41|0" "$(e2e_cell 1 12)"
+e2e_keys x
+e2e_wait_row 0 '\.{4}'
+e2e_keys x
+e2e_expect_rc "after the warning the prompt waits and ends on a key" 0
+
+# --- $ variables -----------------------------------------------------------------------------
+e2e_start "kliv 'Time is \$t'"
+seen=
+end=$(($(date +%s) + 7))
+while [ "$(date +%s)" -le "$end" ]; do
+    t=$(e2e_capture | grep -oE '[0-2][0-9]:[0-5][0-9]:[0-5][0-9]' | head -1)
+    if [ -n "$t" ] && ! printf '%s\n' "$seen" | grep -qx -- "$t"; then
+        seen="$seen$t"$'\n'
+    fi
+    [ "$(printf '%s' "$seen" | grep -c .)" -ge 2 ] && break
+    sleep 0.2
+done
+e2e_expect "\$t: the clock changes from cycle to cycle ($(printf '%s' "$seen" | paste -sd ' '))" \
+    test "$(printf '%s' "$seen" | grep -c .)" -ge 2
+e2e_keys Enter
+e2e_expect_rc "\$t prompt ends on a key" 0
+
+e2e_start "FOO=bar kliv 'we have \$%foo%.'"
+e2e_wait_for 'we have bar.'
+e2e_expect_screen "\$%foo% shows the variable's value" 'we have bar.'
+e2e_keys Enter
+e2e_expect_rc "\$%foo% prompt ends on a key" 0
+
+e2e_finish

@@ -1,0 +1,66 @@
+#!/bin/bash
+# Every way out gives the terminal back as it was found: its modes (stty -g),
+# the cursor shown, mouse reporting off. Ctrl-C, SIGTERM and SIGHUP end the
+# programs; Ctrl-Z stops them with the terminal given back and fg takes them
+# up again.
+. "$(dirname "$0")/lib.sh"
+e2e_init "$1"
+
+# PROGRAM | what it shows while it waits | how it is ended | exit status.
+# minipause polls the keyboard as the BIOS does, so Ctrl-C is a key to it.
+while IFS='|' read -r prog shows how want; do
+    e2e_start "e2e_exec $prog"
+    e2e_wait_for "$shows"
+    case $how in
+        C-c) e2e_keys C-c ;;
+        *) e2e_signal "$how" ;;
+    esac
+    e2e_expect_rc "$prog, $how: exit status" "$want"
+    e2e_expect_tty_restored "$prog, $how"
+done << 'EOF'
+kliv|Press|C-c|200
+kliv|Press|TERM|143
+kliv|Press|HUP|129
+kliv|Press|QUIT|131
+kliv /W31 /Z8 Hello|Hello|TERM|143
+kliv '/K??'|Press the key|HUP|129
+minipause|Press|C-c|0
+minipause|Press|TERM|143
+adscreen|press any key|TERM|143
+adscreen|press any key|HUP|129
+EOF
+
+# --- Ctrl-Z and fg, from an interactive shell with job control --------------------
+e2e_shell
+w=$E2E_WORK
+e2e_type "stty -g > $w/before"
+e2e_type 'kliv Paused here'
+e2e_wait_for 'Paused here'
+e2e_expect_eq "kliv hides the cursor" 0 "$(e2e_pane '#{cursor_flag}')"
+e2e_keys C-z
+e2e_wait_for 'Stopped'
+e2e_expect_eq "stopped: the cursor is shown for the shell" 1 "$(e2e_pane '#{cursor_flag}')"
+e2e_type "stty -g > $w/stopped"
+e2e_wait_file "$w/stopped"
+e2e_expect_eq "stopped: the terminal's modes are the shell's again" "$(cat "$w/before")" "$(cat "$w/stopped")"
+e2e_type 'fg'
+# The picture comes back on its own row (2, below the two command lines)
+# and animates on.
+e2e_wait_row 2 '\.{4}'
+sleep 0.2
+e2e_expect_eq "after fg kliv hides the cursor again" 0 "$(e2e_pane '#{cursor_flag}')"
+a=$(e2e_row 2)
+sleep 0.3
+e2e_expect "after fg the prompt scrolls on" test "$a" != "$(e2e_row 2)"
+e2e_keys x
+# kliv drops what was typed ahead when it ends: wait for the shell's prompt,
+# which starts on kliv's line.
+e2e_wait_row 2 '^\$ '
+e2e_type "echo \"rc=\$?\" > $w/rc; stty -g > $w/after"
+e2e_expect_rc "after fg a key ends kliv with 0" 0
+e2e_wait_file "$w/after"
+e2e_expect_eq "after kliv the terminal's modes are as before" "$(cat "$w/before")" "$(cat "$w/after")"
+e2e_expect_eq "after kliv the cursor is shown" 1 "$(e2e_pane '#{cursor_flag}')"
+e2e_expect_eq "after kliv mouse reporting is off" 0 "$(e2e_pane '#{mouse_any_flag}')"
+
+e2e_finish
