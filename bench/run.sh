@@ -12,6 +12,7 @@
 #   -n  extra short runs of each program for the start-up median (default 5)
 #   -g  the size of the pseudo-terminal (default 25x80)
 #   -t  keep a trace of every byte each long run wrote, one file per mode
+# JOBS in the environment limits the parallel jobs of the build.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,7 +28,7 @@ while getopts "b:s:n:g:t:h" opt; do
     n) starts=$OPTARG ;;
     g) geometry=$OPTARG ;;
     t) trace_dir=$OPTARG ;;
-    *) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    *) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
   esac
 done
 case $build in /*) ;; *) build=$PWD/$build ;; esac
@@ -47,7 +48,9 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   fi
 fi
-cmake --build "$build" --target kliv minipause >/dev/null
+jobs=()
+[ -n "${JOBS:-}" ] && jobs=(-j "$JOBS")
+cmake --build "$build" "${jobs[@]}" --target kliv minipause >/dev/null
 harness=$build/bench/ptybench
 if [ ! -x "$harness" ] || [ "$root/bench/ptybench.cpp" -nt "$harness" ]; then
   mkdir -p "$build/bench"
@@ -58,9 +61,9 @@ fi
 [ -n "$trace_dir" ] && mkdir -p "$trace_dir"
 
 # --- the runs ----------------------------------------------------------------------
-names=("minipause" "kliv (scrolling)" "kliv /P (pause-scrolling)" "kliv /N (silent)")
-commands=("minipause" "kliv" "kliv /P" "kliv /N")
-files=("minipause" "kliv" "kliv-P" "kliv-N")
+names=("minipause" "kliv (scrolling)" "kliv /D0 (no step delay)" "kliv /P (pause-scrolling)" "kliv /N (silent)")
+commands=("minipause" "kliv" "kliv /D0" "kliv /P" "kliv /N")
+files=("minipause" "kliv" "kliv-D0" "kliv-P" "kliv-N")
 limit=$(awk -v s="$seconds" 'BEGIN { print s + 10 }')
 
 # One figure out of a line of NAME=VALUE pairs.
@@ -98,9 +101,9 @@ silent_term=$(field "$("$harness" "${size[@]}" --no-report --key-at 1 --limit 10
 # --- the table ---------------------------------------------------------------------
 printf '\nkliv terminal host, %s s per wait, %s x %s pseudo-terminal, %s (%s)\n\n' \
   "$seconds" "$rows" "$cols" "$(uname -sm)" "$(basename "$build")"
-fmt='%-26s %4s %7s %6s %6s %8s %7s %5s %11s %7s %5s %4s\n'
-printf "$fmt" "wait" "exit" "CPU s" "CPU %" "wake/s" "start ms" "RSS KiB" "steps" "bytes/step" "need" "cells" "over"
-printf "$fmt" "" "" "" "" "" "" "" "" "(max)" "/step" "/step" ""
+row() { printf '%-26s %4s %7s %6s %6s %8s %7s %5s %11s %7s %5s %4s\n' "$@"; }
+row "wait" "exit" "CPU s" "CPU %" "wake/s" "start ms" "RSS KiB" "steps" "bytes/step" "need" "cells" "over"
+row "" "" "" "" "" "" "" "" "(max)" "/step" "/step" ""
 missed=0
 verdicts=()
 for i in "${!results[@]}"; do
@@ -111,7 +114,7 @@ for i in "${!results[@]}"; do
   else
     bytes="$(field "$l" step_bytes) ($(field "$l" step_max))"
   fi
-  printf "$fmt" "${names[$i]}" "$(field "$l" exit)" "$(field "$l" cpu)" "$(field "$l" cpu_pct)" \
+  row "${names[$i]}" "$(field "$l" exit)" "$(field "$l" cpu)" "$(field "$l" cpu_pct)" \
     "$(field "$l" wakeups_per_s)" "${startup[$i]}" "$(field "$l" maxrss_kb)" "$steps" "$bytes" "$(field "$l" step_need)" \
     "$(field "$l" step_cells)" "$(field "$l" over_bytes)"
   v=$(awk -v cpu="$(field "$l" cpu_pct)" -v rss="$(field "$l" maxrss_kb)" -v over="$(field "$l" over_bytes)" \
