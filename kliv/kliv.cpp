@@ -413,17 +413,23 @@ int check_wait_end(pc::machine& m)
         int peek_ch = 0, peek_scan = 0;
         enhanced_key = screen::key_waiting(m, peek_ch, peek_scan);
     }
-    if (enhanced_key || pc::dos_key_waiting(m) || values.last_mouse_event != 0) {
+    bool key_typed = enhanced_key || pc::dos_key_waiting(m);
+    if (key_typed || values.last_mouse_event != 0) {
         // A locked hour wait leaves keys in the buffer for the clean-up.
         if (!settings.wait_clock_shown) {
             if (!settings.key_list_given)
                 return 0;
-            int scan = 0;
-            int ch = screen::read_key(m, scan);
-            values.last_scan_code = int16_t(scan);
-            int code = match_listed_key(ch, scan);
-            if (code != no_match)
-                return code;
+            // A click is no key of the list. Waiting here for the next key
+            // would freeze the prompt and keep the time-out and the clock
+            // from ever ending the wait, so only a key already typed is read.
+            if (key_typed) {
+                int scan = 0;
+                int ch = screen::read_key(m, scan);
+                values.last_scan_code = int16_t(scan);
+                int code = match_listed_key(ch, scan);
+                if (code != no_match)
+                    return code;
+            }
         }
     }
     if (settings.timeout_seconds != 0 && !settings.wait_clock_shown) {

@@ -389,9 +389,14 @@ TEST(kliv_scroll, every_ending_with_its_exit_code)
         {"", "wait:30 click:left", 0, 30, 33},
         {"", "wait:30 click:right@0,0", 0, 30, 33},
         {" /KYN", "wait:10 key:q wait:10 key:y", 89, 20, 23},
-        // A click with a key list: the wait stands until a key, which is
-        // then tested against the list.
+        // A click with a key list is no key of the list: the keys typed
+        // later are tested against it, and the time-out and the clock still
+        // end the wait, in every wait mode.
         {" /KY", "wait:10 click:left wait:30 key:a wait:30 key:y", 89, 70, 73},
+        {" /KY /T3", "wait:10 click:left", 1, 2 * 182 / 10, 3 * 182 / 10 + 3},
+        {" /KY /H15:30", "wait:10 click:middle", 202, 1055, 1059},
+        {" /P /KY /T3", "wait:10 click:left", 1, 2 * 182 / 10, 3 * 182 / 10 + 3},
+        {" /N /KY /T3", "wait:10 click:left", 1, 2 * 182 / 10, 3 * 182 / 10 + 3},
         // Whole seconds: 5 seconds end 4 to 5 seconds after the start.
         {" /T5", "", 1, 4 * 182 / 10, 5 * 182 / 10 + 3},
         {" /T1", "", 1, 0, 182 / 10 + 3},
@@ -414,6 +419,17 @@ TEST(kliv_scroll, every_ending_with_its_exit_code)
         EXPECT_GE(r.ticks, ec.min_ticks) << ec.tail << " / " << ec.events;
         EXPECT_LE(r.ticks, ec.max_ticks) << ec.tail << " / " << ec.events;
     }
+}
+
+TEST(kliv_scroll, a_click_does_not_stop_the_prompt_when_a_key_list_is_in_force)
+{
+    // Clicked after 5 steps; 20 steps by tick 41 all the same.
+    vpc::config c = scroll_config(" /KY", "wait:10 click:left", 42);
+    c.snaps = {41};
+    vpc::virtual_pc m(c);
+    vpc::result r = m.run(kliv::run);
+    ASSERT_TRUE(r.stopped);
+    EXPECT_EQ(field_at(r, 41), dots(6) + "Press Any Key To Con");
 }
 
 TEST(kliv_scroll, the_time_out_counts_whole_seconds_from_any_start)
