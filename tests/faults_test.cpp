@@ -74,33 +74,57 @@ int dots_row(const std::vector<std::string>& rows)
     return -1;
 }
 
-// --- working buffers ---------------------------------------------------------
+// --- memory ------------------------------------------------------------------
 
-TEST(faults, each_buffer_that_cannot_be_allocated_shows_its_own_memory_box)
+// Every allocation a run makes fails in turn (the first five are the working
+// buffers, whose boxes the error tests show): the run still ends by itself,
+// with the exit code of the run that had memory, or 201 when a box reports
+// it, and a run that ended normally leaves the screen as it found it.
+TEST(faults, every_allocation_of_a_run_failing_in_turn)
 {
-    const char* names[] = {"System Variable", "Temporary", "Hold", "Key", "Run"};
-    for (int failing = 1; failing <= 5; failing++) {
-        // /Q cannot keep this box away: the command line is read later.
-        for (const char* tail : {"", " /Q"}) {
-            drive d;
-            vpc::config c = run_config(tail, "wait:10 key:F1", d);
-            c.fail_alloc = failing;
-            c.snaps = {5};
-            vpc::virtual_pc m(c);
+    drive d;
+    d.put("SHOW.TXT", "display text\r\n");
+    d.put("TUNE.TXT", "440 550 ");
+    std::error_code ec;
+    fs::copy_file(fs::path(KLIV_BUILD_DIR) / "KLIV.HLP", d.dir / "KLIV.HLP", ec);
+    struct run_case {
+        const char* tail;
+        const char* events;
+        bool same_screen;  // false: a window that cannot be made reports itself
+    } cases[] = {
+        {"", "wait:30 key:x", true},
+        {" /W31 /Z8 /O3 boxed $%PATH% $%COMSPEC%", "wait:30 key:x", true},
+        {" /FSHOW.TXT /JTUNE.TXT /T2", "wait:60 key:x", true},
+        {" /E()", "wait:30 key:x", true},
+        {" /?", "wait:30 key:A wait:10 key:Esc wait:10 key:x wait:10 key:x", true},
+        {" /C?", "wait:30 key:Esc wait:10 key:Esc", true},
+        {" /K??", "wait:30 key:a wait:10 key:Enter wait:10 key:Enter", true},
+        {" /V", "wait:30 key:x", false},
+    };
+    for (const run_case& rc : cases) {
+        vpc::config c = run_config(rc.tail, rc.events, d);
+        c.env = {"PATH=C:\\", "COMSPEC=C:\\COMMAND.COM"};
+        vpc::virtual_pc whole(c);
+        vpc::result normal = whole.run(kliv::run);
+        ASSERT_FALSE(normal.stopped) << rc.tail;
+        int made = whole.allocations();
+        ASSERT_GE(made, 5) << rc.tail;
+        for (int failing = 1; failing <= made; failing++) {
+            vpc::config fc = c;
+            fc.fail_alloc = failing;
+            vpc::virtual_pc m(fc);
             vpc::result r = m.run(kliv::run);
-            std::string what = std::string(names[failing - 1]) + tail;
+            std::string what = std::string(rc.tail) + " failing " + std::to_string(failing);
             EXPECT_FALSE(r.stopped) << what;
-            EXPECT_EQ(r.exit_code, 201) << what;
-            std::vector<std::string> box = snap(r, 5);
-            ASSERT_EQ(box.size(), 25u) << what;
-            std::string line = "I cannot allocate the " + std::string(names[failing - 1]) + " Buffer.";
-            EXPECT_NE(box[7].find(line), std::string::npos) << what << "\n" << box[7];
-            EXPECT_NE(box[6].find("Memory Error"), std::string::npos) << what;
-            EXPECT_NE(box[8].find("Program Terminated"), std::string::npos) << what;
-            // The key ended the box: the screen is as it was, the cursor back.
-            EXPECT_EQ(all_cells(m), marked_screen(25, 80)) << what;
-            EXPECT_EQ(m.vid().cursor[0].row, 10) << what;
-            EXPECT_LE(r.ticks, 12u) << what;
+            if (failing <= 5) {
+                EXPECT_EQ(r.exit_code, 201) << what;
+            } else {
+                EXPECT_TRUE(r.exit_code == normal.exit_code || r.exit_code == 201)
+                    << what << ": " << r.exit_code;
+            }
+            if (rc.same_screen && r.exit_code == normal.exit_code && r.exit_code != 201) {
+                EXPECT_TRUE(all_cells(m) == all_cells(whole)) << what;
+            }
         }
     }
 }
