@@ -127,12 +127,20 @@ bool read_directory(pc::machine& m, int handle, library_node*& root)
     if (get_word(header + lib_header_version) != library_version)
         return false;
 
-    // A chain without a loop visits each offset of the file at most once, so
-    // more entries than the file has bytes means it loops back on itself.
-    long entries = 0;
+    // A damaged next offset can send the chain back to an entry it has
+    // read; it would then go round for ever. The chain is caught on an offset
+    // it keeps (Brent's way: the offset kept moves on at every power of two),
+    // so a loop is found within a few rounds of it, without a list of offsets.
+    uint32_t kept = 0;
+    long steps = 0, power = 1;
     for (uint32_t at = first; at != 0;) {
-        if (++entries > length)
+        if (at == kept)
             return false;
+        if (++steps == power) {
+            kept = at;
+            power *= 2;
+            steps = 0;
+        }
         if (m.file_seek(handle, long(at), SEEK_SET) != long(at))
             return false;
         uint8_t entry[library_entry_size];
