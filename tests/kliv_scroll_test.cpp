@@ -172,11 +172,11 @@ TEST(kliv_scroll, idle_messages_come_when_the_seconds_say_so)
         const char* tail;
         std::vector<std::pair<int, std::string>> passes;  // pass number, text shown
     } cases[] = {
-        // 15:29:24 begins between gap steps 25 and 26 of the first cycle: the
-        // last step loads message 0 and the second pass shows it. 15:29:55
-        // begins before the last gap step of cycle 6 (message 1, shown in
-        // pass 6); 15:30:01 covers the end of cycle 7, whose steps 24 and 26
-        // load messages 2 and 3: only the last shows.
+        // 15:29:24 begins between steps 25 and 26 of the gap after pass 0:
+        // the last step loads message 0 and pass 1 shows it. 15:29:55 begins
+        // just before the last step of the gap after pass 5 (message 1, shown
+        // in pass 6); 15:30:01 covers the end of the gap after pass 6, whose
+        // steps 24 and 26 load messages 2 and 3: only the last shows.
         {"a load at the last gap step",
          {1991, 7, 14, 15, 29, 17, 84},
          "",
@@ -186,10 +186,11 @@ TEST(kliv_scroll, idle_messages_come_when_the_seconds_say_so)
           {5, p},
           {6, "Don't have a cow. Any Key!"},
           {7, "What are you waiting for?."}}},
-        // 15:29:24 begins between gap steps 24 and 25: step 25 loads message
-        // 0, step 26 puts the prompt back. 15:29:55 covers steps 22 to 26 of
-        // cycle 6: loads at 22, 24 and 26 (messages 1, 2, 3), restores
-        // between; 15:30:01 loads 4 to 7 at steps 20 to 26 of cycle 7.
+        // 15:29:24 begins between steps 24 and 25 of the first gap: step 25
+        // loads message 0, step 26 puts the prompt back. 15:29:55 covers
+        // steps 22 to 26 of the gap after pass 5: loads at 22, 24 and 26
+        // (messages 1, 2, 3), restores between; 15:30:01 loads messages 4 to
+        // 7 at steps 20 to 26 of the gap after pass 6.
         {"a load at step 25 is put back at once, every load takes the next message",
          {1991, 7, 14, 15, 29, 18, 22},
          "",
