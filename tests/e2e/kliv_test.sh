@@ -6,6 +6,7 @@
 e2e_init "$1"
 
 dots='^ {23}\.{4}.{26}\.{4} *$'
+trim() { sed "s/ *$//"; }
 
 # --- the default run: the prompt scrolls, a key ends it -------------------------
 e2e_start 'kliv'
@@ -115,5 +116,32 @@ e2e_wait_for 'we have bar.'
 e2e_expect_screen "\$%foo% shows the variable's value" 'we have bar.'
 e2e_keys Enter
 e2e_expect_rc "\$%foo% prompt ends on a key" 0
+
+# --- text with control bytes never reaches the terminal as an escape sequence ----------
+e2e_start "echo before; kliv \"\$(printf 'a\\033[2Jb\\007c\\tz')\""
+e2e_wait_for '←[2Jb•c○z'
+e2e_expect_eq "ESC, BEL and TAB show as their glyphs; the screen is not cleared" "before" "$(e2e_row 0 | trim)"
+e2e_keys Enter
+e2e_expect_rc "the prompt with control bytes ends on a key" 0
+
+# --- keys come from the terminal, whatever standard input is -------------------------------
+e2e_start "printf 'kliv /KYN\\necho \"after \$?\"\\n' | bash"
+e2e_wait_row 0 '\.{4}'
+e2e_keys y
+e2e_expect_rc "a script read from a pipe goes on after kliv" 0
+e2e_expect_eq "kliv took its key from the terminal, the script its next line from the pipe" "after 89" "$(e2e_row 0 | trim)"
+
+if command -v setsid > /dev/null 2>&1; then
+    # No terminal at all: standard input's bytes are the keys.
+    # COMMAND (in a new session, without a controlling terminal) # exit code
+    while IFS='#' read -r cmd want; do
+        e2e_start "$cmd > /dev/null 2>&1"
+        e2e_expect_rc "no terminal: $cmd" "$want" 5
+    done << 'EOF'
+echo xy | setsid kliv /KYN#89
+setsid kliv < /dev/null#0
+setsid kliv /T1 < /dev/null#1
+EOF
+fi
 
 e2e_finish
