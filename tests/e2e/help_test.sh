@@ -113,4 +113,14 @@ EOF
     e2e_expect_tty_restored "kliv $how"
 done
 
+# NO_COLOR: the monochrome adapter, whose palette frames every window; no
+# colour reaches the terminal.
+e2e_start "NO_COLOR=1 kliv /V"
+e2e_expect_rc "NO_COLOR=1 kliv /V ends with 0" 0 4
+row=$(e2e_row 0)
+e2e_expect_eq "monochrome: window 1 has a double frame" "╔═" "${row:5:2}"
+e2e_expect_eq "monochrome: no colour in any cell" "" \
+    "$(e2e_capture_e | grep -E $'\033''\[([0-9;]*;)?(3[0-7]|4[0-7]|9[0-7]|10[0-7])(;[0-9;]*)?m')"
+e2e_expect_screen "monochrome: the texts are there" 'THE VORNACH BBS'
+
 e2e_finish
