@@ -103,4 +103,20 @@ EOF
     e2e_expect_tty_restored "$at: adscreen"
 done
 
+# --- the terminal changes size while kliv waits ----------------------------------------
+# The program keeps its screen; what was drawn is drawn again where it fits.
+e2e_start "echo hi; kliv"
+e2e_wait_row 1 '\.{4}'
+for size in 60x20 100x30; do
+    e2e_tmux resize-window -t "$E2E_SESSION" -x "${size%x*}" -y "${size#*x}"
+    e2e_wait_row 1 '^ {23}\.{4}' 3
+    a=$(e2e_row 1)
+    sleep 0.3
+    e2e_expect "resized to $size: the prompt goes on scrolling" test "$a" != "$(e2e_row 1)"
+    e2e_expect_eq "resized to $size: the line above stays" "hi" "$(e2e_row 0 | sed 's/ *$//')"
+done
+e2e_keys x
+e2e_expect_rc "after the resizes a key ends kliv with 0" 0
+e2e_expect_tty_restored "after the resizes"
+
 e2e_finish
