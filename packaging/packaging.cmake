@@ -18,6 +18,34 @@ install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_
 file(GLOB kliv_examples ${CMAKE_CURRENT_SOURCE_DIR}/examples/*.sh)
 install(PROGRAMS ${kliv_examples} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
+# A test installs into a staging folder and compares what arrived with the
+# list of what the package should hold, nothing missing and nothing more.
+if(KLIV_TESTS AND TARGET kliv AND TARGET minipause AND TARGET adscreen)
+  set(kliv_installed_files
+      ${CMAKE_INSTALL_FULL_BINDIR}/kliv
+      ${CMAKE_INSTALL_FULL_BINDIR}/minipause
+      ${CMAKE_INSTALL_FULL_BINDIR}/adscreen
+      ${KLIV_DATA_DIR}/KLIV.HLP
+      ${CMAKE_INSTALL_FULL_DOCDIR}/README.md)
+  foreach(example ${kliv_examples})
+    get_filename_component(name ${example} NAME)
+    list(APPEND kliv_installed_files ${CMAKE_INSTALL_FULL_DOCDIR}/examples/${name})
+  endforeach()
+  foreach(page kliv minipause adscreen)
+    if(GZIP_PROGRAM)
+      list(APPEND kliv_installed_files ${CMAKE_INSTALL_FULL_MANDIR}/man1/${page}.1.gz)
+    else()
+      list(APPEND kliv_installed_files ${CMAKE_INSTALL_FULL_MANDIR}/man1/${page}.1)
+    endif()
+  endforeach()
+  add_test(NAME install_puts_programs_pages_help_and_examples_in_place
+           COMMAND ${CMAKE_COMMAND} "-DBUILD=${CMAKE_BINARY_DIR}"
+                   "-DSTAGE=${CMAKE_BINARY_DIR}/install-check"
+                   "-DEXPECTED=${kliv_installed_files}"
+                   "-DPROGRAMS=${CMAKE_INSTALL_FULL_BINDIR}/kliv;${CMAKE_INSTALL_FULL_BINDIR}/minipause;${CMAKE_INSTALL_FULL_BINDIR}/adscreen"
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/packaging/check_install.cmake)
+endif()
+
 set(CPACK_PACKAGE_NAME kliv)
 set(CPACK_PACKAGE_VENDOR "kliv")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -1,0 +1,46 @@
+# Installs the build into a staging folder (DESTDIR) and checks that exactly
+# the expected files arrived, each of them not empty, the programs executable.
+# Called as: cmake -DBUILD=... -DSTAGE=... -DEXPECTED=a;b -DPROGRAMS=a;b
+#                  -P check_install.cmake
+file(REMOVE_RECURSE ${STAGE})
+set(ENV{DESTDIR} ${STAGE})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD}
+                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (exit ${rc}):\n${err}")
+endif()
+
+file(GLOB_RECURSE arrived LIST_DIRECTORIES false RELATIVE ${STAGE} ${STAGE}/*)
+set(installed)
+foreach(f ${arrived})
+  list(APPEND installed /${f})
+endforeach()
+list(SORT installed)
+set(expected ${EXPECTED})
+list(SORT expected)
+
+set(missing ${expected})
+list(REMOVE_ITEM missing ${installed})
+set(extra ${installed})
+list(REMOVE_ITEM extra ${expected})
+if(missing OR extra)
+  string(REPLACE ";" "\n  " missing "${missing}")
+  string(REPLACE ";" "\n  " extra "${extra}")
+  message(FATAL_ERROR "missing:\n  ${missing}\nnot expected:\n  ${extra}")
+endif()
+
+foreach(f ${installed})
+  file(SIZE ${STAGE}${f} size)
+  if(size EQUAL 0)
+    message(FATAL_ERROR "${f} is empty")
+  endif()
+endforeach()
+foreach(p ${PROGRAMS})
+  execute_process(COMMAND test -x ${STAGE}${p} RESULT_VARIABLE not_executable)
+  if(not_executable)
+    message(FATAL_ERROR "${p} is not executable")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${STAGE})
+list(LENGTH installed count)
+message(STATUS "${count} files installed, as expected")
