@@ -47,6 +47,7 @@ constexpr int64_t report_wait_ns = 300 * 1000000;  // the time limit of a cursor
 // --- what the signal handlers share (async-signal-safe use only) -------------
 volatile sig_atomic_t g_break = 0;
 volatile sig_atomic_t g_resumed = 0;
+volatile sig_atomic_t g_stops = 0;  // stops that gave the terminal back first
 volatile sig_atomic_t g_winch = 0;
 volatile sig_atomic_t g_raw = 0;
 int g_wake[2] = {-1, -1};
@@ -156,6 +157,7 @@ void on_stop(int sig)
         tcsetattr(g_tty, TCSADRAIN, &g_raw_mode);
         g_raw = 1;
     }
+    g_stops = g_stops + 1;
     g_resumed = 1;
     wake();
     errno = saved;
@@ -551,6 +553,7 @@ void terminal_pc::update_restore_text()
     }
     char buf[32];
     int row = lowest + 1;
+    restore_row_ = row < shown_.rows ? row : shown_.rows - 1;
     if (row >= shown_.rows)
         std::snprintf(buf, sizeof buf, "\033[%dH\r\n", shown_.rows);
     else
@@ -665,6 +668,19 @@ void terminal_pc::decode_ready(bool timed_out)
             got_report_ = true;
             report_row_ = ev.row;
             report_col_ = ev.col;
+            if (resume_report_deadline_ != 0) {
+                resume_report_deadline_ = 0;
+                decoder_.options.expect_cpr = false;
+                // The cursor is not where the stop left it: the shell wrote
+                // there, and the program's next output belongs below that.
+                int row = pc::video_clamp_row(video_, ev.row);
+                int col = pc::video_clamp_col(video_, ev.col);
+                if ((row != restore_row_ || col != 0) &&
+                    (floor_row_ < row || (floor_row_ == row && floor_col_ < col))) {
+                    floor_row_ = row;
+                    floor_col_ = col;
+                }
+            }
             break;
         case input_kind::none:
             break;
@@ -703,6 +719,20 @@ void terminal_pc::handle_signals()
             speaker::speaker_tone(tone_);
 #endif
         need_present_ = true;
+        // While we were stopped the shell may have written below the picture
+        // (the job's state, the fg line): ask where the cursor is now, so the
+        // next output goes below that and not over it.
+        if (g_stops != stops_seen_ && tty_ >= 0 && raw_ && restore_row_ >= 0 &&
+            resume_report_deadline_ == 0) {
+            write_tty("\033[6n", 4);
+            decoder_.options.expect_cpr = true;
+            resume_report_deadline_ = now_ns() + report_wait_ns;
+        }
+    }
+    stops_seen_ = g_stops;
+    if (resume_report_deadline_ != 0 && now_ns() >= resume_report_deadline_) {
+        resume_report_deadline_ = 0;  // no answer: nothing is known
+        decoder_.options.expect_cpr = false;
     }
     if (g_winch) {
         g_winch = 0;
@@ -739,6 +769,12 @@ void terminal_pc::pump(int64_t timeout_ns)
             timeout_ns = left;
             esc_limited = true;
         }
+    }
+    if (resume_report_deadline_ != 0) {
+        // A report that never comes must not keep keys read as reports.
+        int64_t left = resume_report_deadline_ > now ? resume_report_deadline_ - now : 0;
+        if (timeout_ns < 0 || left < timeout_ns)
+            timeout_ns = left;
     }
     struct pollfd fds[2];
     int n = 0;
@@ -780,12 +816,12 @@ void terminal_pc::pump(int64_t timeout_ns)
 
 void terminal_pc::input_ended_poll(bool blocking)
 {
-    // Nobody can answer any more. A wait that reads the clock (a time-out)
-    // goes on until it; any other wait gets one Enter, and when it still
-    // waits after that, the program ends with 0.
+    // Nobody can answer any more. A wait that ends at a time of its own (a
+    // time-out, a clock time) goes on until it; any other wait gets one
+    // Enter, and when it still waits after that, the program ends with 0.
+    // Reads of the clock tell nothing: waits also read it to pace themselves.
     if (!blocking) {
-        if (clock_reads_ > 0) {
-            clock_reads_ = 0;
+        if (wait_timed_) {
             untimed_polls_ = 0;
             return;
         }
@@ -903,7 +939,6 @@ bool terminal_pc::mouse_next(pc::mouse_event& e)
 
 uint32_t terminal_pc::ticks()
 {
-    clock_reads_++;
     return uint32_t((counts_now() / tick_counts) % ticks_per_day);
 }
 
@@ -949,7 +984,6 @@ pc::dos_time terminal_pc::time_of_day()
 
 int64_t terminal_pc::calendar_seconds()
 {
-    clock_reads_++;
     return int64_t(std::time(nullptr));
 }
 

@@ -41,6 +41,7 @@ public:
     pc::dos_date date() override;
     pc::dos_time time_of_day() override;
     int64_t calendar_seconds() override;
+    void wait_is_timed(bool timed) override { wait_timed_ = timed; }
     void speaker(uint16_t hz) override;
     const uint8_t* psp() override { return psp_; }
     const char* environment() override { return env_block_.data(); }
@@ -109,14 +110,14 @@ private:
     int64_t last_press_ns_[3] = {0, 0, 0};
 
     int empty_polls_ = 0;      // empty key polls since the last wait
-    int clock_reads_ = 0;      // tick reads since the last empty poll
-    int untimed_polls_ = 0;    // empty polls at the end of input with no tick read
+    bool wait_timed_ = false;  // the wait now polling ends at a time of its own
+    int untimed_polls_ = 0;    // empty polls at the end of input in an untimed wait
     bool stand_in_given_ = false;
 
     int64_t start_mono_ns_ = 0;
     uint64_t start_counts_of_day_ = 0;  // timer counts since midnight at start
     uint8_t start_cursor_start_ = 0, start_cursor_end_ = 0;
-    bool speaker_open_ = false;
+    [[maybe_unused]] bool speaker_open_ = false;  // used only with the speaker built in
     uint16_t tone_ = 0;
     bool finished_ = false;
     bool need_present_ = false;  // the terminal lost its picture (stop, resize)
@@ -125,6 +126,11 @@ private:
     int report_row_ = 0, report_col_ = 0;
     // Where a command's output ended: the script's next output goes below it.
     int floor_row_ = -1, floor_col_ = 0;
+    // Where the terminal's cursor goes when it is given back in a hurry (a
+    // stop); a report asked for after a stop tells whether the shell wrote below.
+    int restore_row_ = -1;
+    int64_t resume_report_deadline_ = 0;  // 0: no report awaited
+    int stops_seen_ = 0;
 
     uint8_t psp_[256] = {};
     std::vector<char> env_block_;

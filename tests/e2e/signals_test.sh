@@ -30,6 +30,23 @@ adscreen|press any key|TERM|143
 adscreen|press any key|HUP|129
 EOF
 
+# --- a stop that cannot stop ----------------------------------------------------------------
+# Run by a shell without job control, kliv's process group is orphaned and a
+# SIGTSTP does not stop it: the terminal is given back and taken again at once,
+# and the script's next output still starts on the prompt's line.
+e2e_start 'echo a; e2e_exec kliv; echo "next $?"'
+e2e_wait_row 1 '\.{4}'
+e2e_signal TSTP
+sleep 0.3
+a=$(e2e_row 1)
+sleep 0.3
+e2e_expect "after SIGTSTP the prompt scrolls on" test "$a" != "$(e2e_row 1)"
+e2e_expect_eq "after SIGTSTP the cursor is hidden again" 0 "$(e2e_pane '#{cursor_flag}')"
+e2e_keys x
+e2e_expect_rc "after SIGTSTP a key ends kliv" 0
+e2e_expect_eq "after SIGTSTP the next output is on the prompt's line" "a|next 0" "$(e2e_row 0 | sed 's/ *$//')|$(e2e_row 1 | sed 's/ *$//')"
+e2e_expect_tty_restored "after SIGTSTP"
+
 # --- Ctrl-Z and fg, from an interactive shell with job control --------------------
 e2e_shell
 w=$E2E_WORK
@@ -53,9 +70,13 @@ a=$(e2e_row 2)
 sleep 0.3
 e2e_expect "after fg the prompt scrolls on" test "$a" != "$(e2e_row 2)"
 e2e_keys x
-# kliv drops what was typed ahead when it ends: wait for the shell's prompt,
-# which starts on kliv's line.
-e2e_wait_row 2 '^\$ '
+# The shell wrote below the picture while kliv was stopped: its next prompt
+# comes below all that (row 8, under fg's "kliv Paused here"), not over it.
+# kliv drops what was typed ahead when it ends, so wait for that prompt.
+e2e_wait_row 8 '^\$ *$'
+e2e_expect_eq "kliv blanked its prompt row" "" "$(e2e_row 2 | tr -d ' ')"
+e2e_expect_eq "the shell's lines stay readable" "[1]+  Stopped                 kliv Paused here|\$ fg|kliv Paused here" \
+    "$(for r in 4 6 7; do e2e_row $r | sed 's/ *$//'; done | paste -sd '|')"
 e2e_type "echo \"rc=\$?\" > $w/rc; stty -g > $w/after"
 e2e_expect_rc "after fg a key ends kliv with 0" 0
 e2e_wait_file "$w/after"
