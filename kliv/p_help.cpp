@@ -27,44 +27,6 @@ enum colour : int {
 
 char help_data_folder[help_path_size] = {};
 
-// Joins a directory (length given, not terminated) and a file name with one
-// separator; false when the result would not fit.
-bool join_path(char* out, size_t size, const char* dir, size_t dir_length, const char* name)
-{
-    const bool separator =
-        dir_length > 0 && dir[dir_length - 1] != '\\' && dir[dir_length - 1] != '/';
-    const size_t name_length = std::strlen(name);
-    if (dir_length + (separator ? 1 : 0) + name_length >= size)
-        return false;
-    std::memcpy(out, dir, dir_length);
-    size_t n = dir_length;
-    if (separator)
-        out[n++] = '\\';
-    std::memcpy(out + n, name, name_length + 1);
-    return true;
-}
-
-// The end of the PATH element that starts at s: a ";" ends it, and so does a
-// ":" that is not a drive letter's, for hosts whose PATH is separated so.
-const char* path_element_end(const char* s)
-{
-    const char* p = s;
-    for (; *p; ++p) {
-        if (*p == ';')
-            break;
-        const bool drive =
-            p == s + 1 && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'));
-        if (*p == ':' && !drive)
-            break;
-    }
-    return p;
-}
-
-bool found_in(pc::machine& m, char* out, const char* dir, size_t dir_length)
-{
-    return join_path(out, help_path_size, dir, dir_length, help_file_name) && m.file_exists(out);
-}
-
 // --- the command-line summary --------------------------------------------------
 
 constexpr int summary_col = 6;
@@ -152,21 +114,13 @@ void set_help_data_folder(const char* folder)
 
 bool find_help_file(pc::machine& m, char* out)
 {
-    // The current directory first, as a full path with its drive.
-    char dir[help_path_size];
-    dir[0] = char('A' + m.current_drive());
-    dir[1] = ':';
-    dir[2] = '\\';
-    if (m.current_directory(0, dir + 3, sizeof dir - 3) && found_in(m, out, dir, std::strlen(dir)))
+    if (pc::dos_search_path(m, help_file_name, out, help_path_size))
         return true;
-    for (const char* s = pc::dos_getenv(m, "PATH"); s && *s;) {
-        const char* e = path_element_end(s);
-        if (e > s && found_in(m, out, s, size_t(e - s)))
-            return true;
-        s = *e ? e + 1 : e;
-    }
+    // Then where the help is installed.
     if (help_data_folder[0] &&
-        found_in(m, out, help_data_folder, std::strlen(help_data_folder)))
+        pc::dos_join_path(out, help_path_size, help_data_folder, std::strlen(help_data_folder),
+                          help_file_name) &&
+        m.file_exists(out))
         return true;
     out[0] = 0;
     return false;

@@ -204,61 +204,11 @@ bool copy_whole(char* field, size_t size, const char* text)
     return true;
 }
 
-// Builds dir + "\" + name into out when it fits whole.
-bool join_path(char* out, size_t size, const char* dir, size_t dir_length, const char* name)
-{
-    size_t name_length = std::strlen(name);
-    bool separator = dir_length > 0 && dir[dir_length - 1] != '\\' && dir[dir_length - 1] != '/';
-    size_t total = dir_length + (separator ? 1 : 0) + name_length;
-    if (total >= size)
-        return false;
-    std::memcpy(out, dir, dir_length);
-    size_t n = dir_length;
-    if (separator)
-        out[n++] = '\\';
-    std::memcpy(out + n, name, name_length + 1);
-    return true;
-}
-
-// The end of the PATH element starting at s: a ";" ends it, and so does a
-// ":" that is no drive letter's, for hosts whose PATH is separated that way.
-const char* path_element_end(const char* s)
-{
-    const char* p = s;
-    for (; *p; ++p) {
-        if (*p == ';')
-            break;
-        bool drive = p == s + 1 && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'));
-        if (*p == ':' && !drive)
-            break;
-    }
-    return p;
-}
-
 // Looks for the name in the current directory, then along PATH; the full
 // path found is left in scratch_line.
 bool search_path(pc::machine& m, const char* name)
 {
-    char* out = settings.scratch_line;
-    if (!name[0])
-        return false;
-    char dir[scratch_line_size];
-    int drive = m.current_drive();
-    dir[0] = char('A' + drive);
-    dir[1] = ':';
-    dir[2] = '\\';
-    if (m.current_directory(0, dir + 3, sizeof dir - 3) &&
-        join_path(out, scratch_line_size, dir, std::strlen(dir), name) && m.file_exists(out))
-        return true;
-    const char* path = pc::dos_getenv(m, "PATH");
-    for (const char* s = path; s && *s;) {
-        const char* e = path_element_end(s);
-        if (e > s && join_path(out, scratch_line_size, s, size_t(e - s), name) &&
-            m.file_exists(out))
-            return true;
-        s = *e ? e + 1 : e;
-    }
-    return false;
+    return pc::dos_search_path(m, name, settings.scratch_line, scratch_line_size);
 }
 
 // /F and /J: the name as given, or as found along the current directory and

@@ -143,4 +143,66 @@ const char* dos_getenv(machine& m, const char* name)
     return nullptr;
 }
 
+namespace {
+
+// The end of the PATH element that starts at s: a ";" ends it, and so does a
+// ":" that is not a drive letter's, for hosts whose PATH is separated so.
+const char* path_element_end(const char* s)
+{
+    const char* p = s;
+    for (; *p; ++p) {
+        if (*p == ';')
+            break;
+        const bool drive =
+            p == s + 1 && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'));
+        if (*p == ':' && !drive)
+            break;
+    }
+    return p;
+}
+
+bool found_in(machine& m, const char* dir, size_t dir_length, const char* name, char* out,
+              size_t size)
+{
+    return dos_join_path(out, size, dir, dir_length, name) && m.file_exists(out);
+}
+
+}  // namespace
+
+bool dos_join_path(char* out, size_t size, const char* dir, size_t dir_length, const char* name)
+{
+    const bool separator =
+        dir_length > 0 && dir[dir_length - 1] != '\\' && dir[dir_length - 1] != '/';
+    const size_t name_length = std::strlen(name);
+    if (dir_length + (separator ? 1 : 0) + name_length >= size)
+        return false;
+    std::memcpy(out, dir, dir_length);
+    size_t n = dir_length;
+    if (separator)
+        out[n++] = '\\';
+    std::memcpy(out + n, name, name_length + 1);
+    return true;
+}
+
+bool dos_search_path(machine& m, const char* name, char* out, size_t size)
+{
+    if (!name[0] || size == 0)
+        return false;
+    char dir[260];
+    dir[0] = char('A' + m.current_drive());
+    dir[1] = ':';
+    dir[2] = '\\';
+    if (m.current_directory(0, dir + 3, sizeof dir - 3) &&
+        found_in(m, dir, std::strlen(dir), name, out, size))
+        return true;
+    for (const char* s = dos_getenv(m, "PATH"); s && *s;) {
+        const char* e = path_element_end(s);
+        if (e > s && found_in(m, s, size_t(e - s), name, out, size))
+            return true;
+        s = *e ? e + 1 : e;
+    }
+    out[0] = 0;
+    return false;
+}
+
 }  // namespace pc

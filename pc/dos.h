@@ -41,4 +41,13 @@ int dos_vprintf(machine& m, int handle, const char* format, va_list args);
 // DOS stores them upper case); nullptr when it is not there.
 const char* dos_getenv(machine& m, const char* name);
 
+// Joins a directory (DIR_LENGTH characters, not terminated) and a file name
+// with one separator into out; false when the result would not fit.
+bool dos_join_path(char* out, size_t size, const char* dir, size_t dir_length, const char* name);
+
+// Looks for the file NAME in the current directory (as a full path with its
+// drive), then in each directory of PATH; true when found, with the full path
+// in out. A path that would not fit in out is not tried.
+bool dos_search_path(machine& m, const char* name, char* out, size_t size);
+
 }  // namespace pc
