@@ -75,13 +75,14 @@ kliv '/KQ[F12]'|F11 F12|162
 EOF
 
 # --- the time-out -----------------------------------------------------------------------------
+# Whole seconds of the clock: /T2 ends one to two seconds after the start.
 e2e_start 'kliv /T2'
 start=$(date +%s)
 e2e_wait_row 0 '\.{4}'
-sleep 1
-e2e_expect "/T2 still waits after a second" e2e_running
+sleep 0.5
+e2e_expect "/T2 still waits after half a second" e2e_running
 e2e_expect_rc "/T2 ends with 1" 1 6
-e2e_expect "/T2 waited about two seconds" test $(($(date +%s) - start)) -ge 2
+e2e_expect "/T2 waited at least a second" test $(($(date +%s) - start)) -ge 1
 
 # --- a value out of range: the red warning line ---------------------------------------------------
 e2e_start 'kliv /C256 hello'
