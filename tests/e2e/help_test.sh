@@ -40,13 +40,11 @@ for how in "'/?'" --help; do
     top=$(e2e_capture)
     e2e_expect "B opens the command-line screen over the menu" test -z "$(printf '%s\n' "$top" | grep -F 'Choose Topic')"
     e2e_keys PgDn
-    sleep 0.3
-    paged=$(e2e_capture)
+    paged=$(e2e_capture_changed "$top" 3)
     e2e_expect "PgDn shows another part of the screen" test "$paged" != "$top"
     e2e_expect_eq "PgDn keeps the frame" "$(e2e_row 0 "$top")" "$(e2e_row 0 "$paged")"
     e2e_keys Down
-    sleep 0.3
-    down=$(e2e_capture)
+    down=$(e2e_capture_changed "$paged" 3)
     # The view's interior starts one row below its top frame line.
     top_row=$(printf '%s\n' "$paged" | grep -n '╔' | head -1 | cut -d: -f1)
     top_row=$((top_row - 1))

@@ -59,10 +59,7 @@ for size in 80x25 132x43; do
     lead=$((col - 4))
     # The dots row is drawn first, then the text types in from the right.
     e2e_wait_row 2 "^ {$lead}\\.{4}"
-    a=$(e2e_row 2)
-    sleep 0.3
-    b=$(e2e_row 2)
-    e2e_expect "$at: minipause animates (two captures differ)" test "$a" != "$b"
+    e2e_expect "$at: minipause animates (its row changes)" e2e_row_changes 2
     e2e_wait_row 2 "^ {$lead}\\.{4}$text\\.{4} *\$"
     e2e_expect_eq "$at: cursor hidden while minipause waits" 0 "$(e2e_pane '#{cursor_flag}')"
     e2e_expect_eq "$at: the lines above minipause stay" "one|two" "$(e2e_row 0 | sed 's/ *$//')|$(e2e_row 1 | sed 's/ *$//')"
@@ -110,9 +107,7 @@ e2e_wait_row 1 '\.{4}'
 for size in 60x20 100x30; do
     e2e_tmux resize-window -t "$E2E_SESSION" -x "${size%x*}" -y "${size#*x}"
     e2e_wait_row 1 '^ {23}\.{4}' 3
-    a=$(e2e_row 1)
-    sleep 0.3
-    e2e_expect "resized to $size: the prompt goes on scrolling" test "$a" != "$(e2e_row 1)"
+    e2e_expect "resized to $size: the prompt goes on scrolling" e2e_row_changes 1
     e2e_expect_eq "resized to $size: the line above stays" "hi" "$(e2e_row 0 | sed 's/ *$//')"
 done
 e2e_keys x

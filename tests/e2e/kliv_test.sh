@@ -11,10 +11,7 @@ trim() { sed "s/ *$//"; }
 # --- the default run: the prompt scrolls, a key ends it -------------------------
 e2e_start 'kliv'
 e2e_wait_row 0 "$dots"
-a=$(e2e_row 0)
-sleep 0.3
-b=$(e2e_row 0)
-e2e_expect "the prompt scrolls (two captures differ)" test "$a" != "$b"
+e2e_expect "the prompt scrolls (its row changes)" e2e_row_changes 0
 e2e_keys Enter
 e2e_expect_rc "a key ends the default run with 0" 0
 e2e_expect_tty_restored "default run"

@@ -260,6 +260,34 @@ e2e_wait_row() {
     done
 }
 
+# e2e_row_changes ROW [SECONDS]: true when row ROW shows something else
+# within the time limit (2 s) than it shows now; an animation that pauses now
+# and then still passes.
+e2e_row_changes() {
+    local first now end=$(($(date +%s) + ${2:-2}))
+    first=$(e2e_row "$1")
+    while [ "$(date +%s)" -le "$end" ]; do
+        sleep 0.1
+        now=$(e2e_row "$1")
+        [ "$now" != "$first" ] && return 0
+    done
+    return 1
+}
+
+# e2e_capture_changed PREVIOUS [SECONDS]: the screen once it differs from
+# the capture PREVIOUS (after a key, say), or as it is when the time is up.
+e2e_capture_changed() {
+    local now end=$(($(date +%s) + ${2:-$E2E_TIMEOUT}))
+    while :; do
+        now=$(e2e_capture)
+        if [ "$now" != "$1" ] || [ "$(date +%s)" -gt "$end" ]; then
+            printf '%s\n' "$now"
+            return 0
+        fi
+        sleep 0.05
+    done
+}
+
 # e2e_wait_file PATH [SECONDS]: waits until PATH exists and is not empty.
 e2e_wait_file() {
     local f=$1 limit=${2:-$E2E_TIMEOUT}

@@ -38,9 +38,7 @@ e2e_start 'echo a; e2e_exec kliv; echo "next $?"'
 e2e_wait_row 1 '\.{4}'
 e2e_signal TSTP
 sleep 0.3
-a=$(e2e_row 1)
-sleep 0.3
-e2e_expect "after SIGTSTP the prompt scrolls on" test "$a" != "$(e2e_row 1)"
+e2e_expect "after SIGTSTP the prompt scrolls on" e2e_row_changes 1
 e2e_expect_eq "after SIGTSTP the cursor is hidden again" 0 "$(e2e_pane '#{cursor_flag}')"
 e2e_keys x
 e2e_expect_rc "after SIGTSTP a key ends kliv" 0
@@ -66,9 +64,7 @@ e2e_type 'fg'
 e2e_wait_row 2 '\.{4}'
 sleep 0.2
 e2e_expect_eq "after fg kliv hides the cursor again" 0 "$(e2e_pane '#{cursor_flag}')"
-a=$(e2e_row 2)
-sleep 0.3
-e2e_expect "after fg the prompt scrolls on" test "$a" != "$(e2e_row 2)"
+e2e_expect "after fg the prompt scrolls on" e2e_row_changes 2
 e2e_keys x
 # The shell wrote below the picture while kliv was stopped: its next prompt
 # comes below all that (row 8, under fg's "kliv Paused here"), not over it.
