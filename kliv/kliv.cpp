@@ -393,6 +393,7 @@ int hour_reached(pc::machine& m)
 
 int check_wait_end(pc::machine& m)
 {
+    m.wait_is_timed(settings.timeout_seconds != 0 || settings.wait_until_enabled);
     if (values.use_mouse) {
         uint32_t event = 0;
         int row = 0, col = 0;

@@ -102,6 +102,10 @@ struct machine {
     virtual dos_time time_of_day() = 0;
     // Calendar time: seconds since 1970-01-01 00:00 UTC.
     virtual int64_t calendar_seconds() = 0;
+    // Told by a program at every step of a wait: whether the wait ends at a
+    // time of its own (a time-out, a clock time). A host whose input has
+    // ended lets such a wait run on to its time and ends any other.
+    virtual void wait_is_timed(bool timed) { (void)timed; }
 
     // --- speaker -----------------------------------------------------------
     // Starts a continuous tone (timer channel 2 with divisor 1193180 / hz) or,
