@@ -5,7 +5,8 @@
 // Input: byte 0 flags (bit 0 start from zeroed memory instead of the memory
 // DOS leaves, bits 1-2 which value copy finds no memory: 0 none, else that
 // one, bit 3 memory sizes of the whole range, else within 64 KB of the
-// smallest, which runs faster), bytes 1-2 the memory size in KB the BIOS
+// smallest, which runs faster, bit 4 the master strings handed over as a
+// block, as a host without DOS memory does, no chain walked), bytes 1-2 the memory size in KB the BIOS
 // reports (0-1023; 256 and up for DOS's memory), byte 3 the KB of upper
 // memory above it (0-63), then four fields cut at NUL bytes: the master
 // environment's strings and the program's (each cut at 01h), the names to
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
@@ -104,7 +106,8 @@ struct expected {
     int exit_code = 0;
     std::string message;
     uint32_t seg = 0;
-    std::vector<uint8_t> block;  // the master environment's bytes, its capacity long
+    std::vector<uint8_t> block;  // the master environment's bytes as far as they are read
+    size_t capacity = 0;
 };
 
 expected model_search(const std::vector<uint8_t>& mem, uint16_t kb, uint16_t psp)
@@ -134,9 +137,21 @@ expected model_search(const std::vector<uint8_t>& mem, uint16_t kb, uint16_t psp
                     "abnormal program termination\n";
         return e;
     }
-    size_t capacity = size_t(m.paragraphs(e.seg - 1)) * 16;
-    for (size_t i = 0; i < capacity; i++)
+    e.capacity = size_t(m.paragraphs(e.seg - 1)) * 16;
+    for (size_t i = 0; i < e.capacity; i++)
         e.block.push_back(m.at(e.seg * 16 + uint32_t(i)));
+    return e;
+}
+
+// A block handed over: read up to the empty string that ends it, and as
+// large as the largest a DOS interpreter allows.
+expected model_handed(const std::string& bytes)
+{
+    expected e;
+    size_t end = bytes.find(std::string(1, '\0') + '\0');
+    size_t length = bytes.empty() || bytes[0] == 0 ? 1 : end + 2;
+    e.block.assign(bytes.begin(), bytes.begin() + long(length));
+    e.capacity = 32768;
     return e;
 }
 
@@ -151,10 +166,10 @@ kliv::env_info model_info(const expected& e)
         i++;
     }
     size_t end = i < b.size() ? i : b.size();
-    size_t free_bytes = b.size() > end + 1 ? b.size() - end - 1 : 0;
+    size_t free_bytes = e.capacity > end + 1 ? e.capacity - end - 1 : 0;
     kliv::env_info r;
     r.env_seg = uint16_t(e.seg);
-    r.env_size = uint16_t(b.size() < 0xFFFF ? b.size() : 0xFFFF);
+    r.env_size = uint16_t(e.capacity < 0xFFFF ? e.capacity : 0xFFFF);
     r.env_free = uint16_t(free_bytes < 0xFFFF ? free_bytes : 0xFFFF);
     r.env_count = uint16_t(count < 0xFFFF ? count : 0xFFFF);
     return r;
@@ -279,13 +294,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
 
-    expected want = model_search(mem, kb, psp);
+    const bool handed = data[0] & 16;
+    std::string block;
+    for (auto& s : master)
+        block += s + '\0';
+    block += '\0';
+    expected want = handed ? model_handed(block) : model_search(mem, kb, psp);
 
     vpc::config c = fuzz::base_config();
-    c.memory = mem;
+    c.memory = std::move(mem);  // the model has taken what it needs
     c.psp_segment = psp;
     c.memory_kb = kb;
     c.fail_alloc = fail_copy;
+    if (handed)
+        c.master_block = block;
     c.env = env;
     values_seen.clear();
     info_null = false;

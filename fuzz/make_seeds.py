@@ -279,6 +279,11 @@ def menviron():
         put("menviron", "raw_chain_%d" % (n + 1),
             menviron_seed(1, 40, ["A=1"], [], ["A"], chain_ops(40, blocks, 1)))
     put("menviron", "raw_nothing", menviron_seed(1, 0, [], [], ["A"]))
+    # Handed over by a host without DOS memory.
+    put("menviron", "handed", menviron_seed(16, 256, shell, [], names))
+    put("menviron", "handed_empty_string", menviron_seed(16, 256, ["A=1", "", "B=2"], [], ["a", "B"]))
+    put("menviron", "handed_nothing", menviron_seed(16, 256, [], [], ["A"]))
+    put("menviron", "handed_full", menviron_seed(16, 256, ["V=" + "v" * 1000] * 40, [], ["V"]))
 
 
 def main():
