@@ -69,6 +69,12 @@ EOF
     done
     E2E_SEQ=0
     trap e2e_cleanup EXIT
+    # One idle session keeps the server up between the tests' sessions, so a
+    # new one never meets a server that is just shutting down.
+    e2e_tmux new-session -d -s keep -x 80 -y 25 "exec sleep 86400" || {
+        echo "$E2E_NAME: tmux cannot start" >&2
+        exit 2
+    }
     trap 'exit 130' INT
     trap 'exit 143' TERM
 }
