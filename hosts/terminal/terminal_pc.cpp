@@ -4,6 +4,7 @@
 // presenting through the renderer, the clock, and the DOS services on POSIX.
 #include "hosts/terminal/terminal_pc.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -339,6 +340,8 @@ terminal_pc::~terminal_pc()
     for (auto* f : files_)
         if (f)
             std::fclose(f);
+    for (void* b : blocks_)
+        std::free(b);
 }
 
 void terminal_pc::start_terminal()
@@ -1289,11 +1292,18 @@ void terminal_pc::break_default()
 
 void* terminal_pc::allocate(size_t size)
 {
-    return std::calloc(1, size ? size : 1);
+    void* b = std::calloc(1, size ? size : 1);
+    if (b)
+        blocks_.push_back(b);
+    return b;
 }
 
 void terminal_pc::release(void* block)
 {
+    auto it = std::find(blocks_.begin(), blocks_.end(), block);
+    if (it == blocks_.end())
+        return;
+    blocks_.erase(it);
     std::free(block);
 }
 

@@ -135,6 +135,8 @@ private:
     uint8_t psp_[256] = {};
     std::vector<char> env_block_;
     std::vector<std::FILE*> files_;
+    // The program's memory: held until the program ends, as DOS holds it.
+    std::vector<void*> blocks_;
     std::string program_;
 };
 
