@@ -72,10 +72,11 @@ if(KLIV_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
-  if(PORTAUDIO_FOUND)
-    # The speaker plays through the PortAudio runtime library.
-    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libportaudio2")
-  endif()
+endif()
+if(PORTAUDIO_FOUND)
+  # The speaker loads the PortAudio runtime library at its first tone and is
+  # silent without it.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libportaudio2")
 endif()
 
 include(CPack)

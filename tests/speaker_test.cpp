@@ -1,6 +1,8 @@
 // The speaker of the real-machine hosts: the timer divisor of a tone, the
 // sampled square wave (its frequency counted from its edges), the WAV
-// recording on a clock the test moves, and the settings that keep it silent.
+// recording on a clock the test moves, the settings that keep it silent, and
+// the audio library loaded only when a tone needs the device.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -257,6 +259,87 @@ TEST(speaker_setting, the_device_never_fails_the_program)
         }
     }
     unsetenv("KLIV_SPEAKER");
+}
+
+// --- the audio library, loaded at the first tone ----------------------------------
+
+bool portaudio_mapped()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("libportaudio") != std::string::npos)
+            return true;
+    return false;
+}
+
+// Whether the loader finds the library at all, asked in a child so that this
+// process maps nothing.
+bool portaudio_installed()
+{
+    pid_t pid = fork();
+    if (pid == 0)
+        _exit(dlopen("libportaudio.so.2", RTLD_NOW | RTLD_LOCAL) ||
+                      dlopen("libportaudio.so", RTLD_NOW | RTLD_LOCAL)
+                  ? 0
+                  : 1);
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// Each step of a run, and whether the library must be mapped after it.
+void expect_mapped_after(const char* step, bool mapped)
+{
+    if (portaudio_mapped() != mapped) {
+        std::fprintf(stderr, "after %s the library is %s\n", step,
+                     mapped ? "not mapped" : "mapped");
+        std::fflush(stderr);
+        _exit(1);
+    }
+}
+
+void run_speaker_settings()
+{
+    expect_mapped_after("the start", false);
+    std::string wav = "/tmp/kliv_speaker_load_" + std::to_string(getpid()) + ".wav";
+    for (const std::string& setting : {std::string("off"), "wav:" + wav}) {
+        setenv("KLIV_SPEAKER", setting.c_str(), 1);
+        speaker::speaker_open();
+        speaker::speaker_tone(440);
+        speaker::speaker_tone(0);
+        speaker::speaker_close();
+        expect_mapped_after(setting.c_str(), false);
+    }
+    std::remove(wav.c_str());
+    setenv("KLIV_SPEAKER", "auto", 1);
+    speaker::speaker_open();
+    expect_mapped_after("auto, opened", false);
+    speaker::speaker_tone(0);
+    expect_mapped_after("auto, a silence", false);
+    speaker::speaker_tone(440);
+    expect_mapped_after("auto, the first tone", true);
+    speaker::speaker_tone(0);
+    speaker::speaker_close();
+    _exit(0);
+}
+
+TEST(speaker_loading, the_library_is_mapped_only_once_a_tone_needs_the_device)
+{
+    if (!std::filesystem::exists("/proc/self/maps"))
+        GTEST_SKIP() << "no /proc/self/maps to see the mapped libraries in";
+    setenv("KLIV_SPEAKER", "auto", 1);
+    bool built = speaker::speaker_open();
+    speaker::speaker_close();
+    unsetenv("KLIV_SPEAKER");
+    if (!built)
+        GTEST_SKIP() << "built without the audio library";
+    if (!portaudio_installed())
+        GTEST_SKIP() << "the audio library is not installed";
+    // A process of its own (the test program started anew), so that nothing
+    // an earlier test sounded is mapped already.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(run_speaker_settings(), ::testing::ExitedWithCode(0), "");
 }
 
 // The real program on the terminal host, its speaker recorded. It runs
