@@ -49,6 +49,37 @@ e2e_expect_screen "with /A the break box is still shown" 'KLIV Leaving...BYE!'
 e2e_expect_eq "with /A the script's next line never runs" "" "$(e2e_capture | grep -F next)"
 e2e_expect_tty_restored "after /A"
 
+# --- a mouse click ends the wait; reporting is on only while it is polled ---------------
+e2e_start 'kliv'
+e2e_wait_row 0 "$dots"
+# The wait switches reporting on when it first polls the mouse.
+for i in $(seq 1 40); do
+    [ "$(e2e_pane '#{mouse_any_flag}')" = 1 ] && break
+    sleep 0.05
+done
+e2e_expect_eq "the wait reports the mouse (SGR)" "1 1" "$(e2e_pane '#{mouse_any_flag} #{mouse_sgr_flag}')"
+# The bytes a terminal sends for a left click at column 10, row 5.
+e2e_text $'\033[<0;10;5M'
+e2e_text $'\033[<0;10;5m'
+e2e_expect_rc "a click ends the wait with 0" 0
+e2e_expect_tty_restored "after a click"
+
+# --- the fatal error box -----------------------------------------------------------------
+e2e_start "echo before; kliv '/E(' hello"
+e2e_wait_for 'press any key'
+screen=$(e2e_capture)
+e2e_expect_eq "the box's text" \
+    "║      The /E() switch requires both the beginning     ║|║    and ending parenthesis.  The ending parenthesis   ║|║  is missing.  See ZIVARUR.COM for more information.  ║" \
+    "$(for r in 6 7 8; do e2e_row $r "$screen" | sed 's/^ *//;s/ *$//'; done | paste -sd '|')"
+e2e_expect_eq "the box's bottom title" "╚═══════════════════╡ press any key ╞══════════════════╝" "$(e2e_row 9 "$screen" | sed 's/^ *//;s/ *$//')"
+e2e_expect_eq "the box: yellow on red" "T|93|41|0" "$(e2e_cell 6 19)"
+e2e_expect_eq "the box's frame: white on red" "╔|97|41|0" "$(e2e_cell 5 12)"
+e2e_keys x
+e2e_expect_rc "a key after the fatal box ends with 201" 201
+e2e_expect_eq "the box is taken off again" "" "$(e2e_capture | grep -F 'press any key')"
+e2e_expect_eq "what was there before stays" "before" "$(e2e_row 0 | trim)"
+e2e_expect_tty_restored "after the fatal box"
+
 # --- key lists --------------------------------------------------------------------------
 # COMMAND | keys, the ones before the last must be ignored | exit code
 while IFS='|' read -r cmd keys want; do

@@ -28,6 +28,7 @@ minipause|Press|C-c|0
 minipause|Press|TERM|143
 adscreen|press any key|TERM|143
 adscreen|press any key|HUP|129
+kliv|Press|SEGV|139
 EOF
 
 # --- a stop that cannot stop ----------------------------------------------------------------
