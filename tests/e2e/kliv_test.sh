@@ -80,6 +80,26 @@ e2e_expect_eq "the box is taken off again" "" "$(e2e_capture | grep -F 'press an
 e2e_expect_eq "what was there before stays" "before" "$(e2e_row 0 | trim)"
 e2e_expect_tty_restored "after the fatal box"
 
+# --- /E(): the command runs with the terminal in its normal mode -------------------------
+e2e_start "echo a; kliv \"/E(echo hello; stty -g > \$E2E_WORK/inner)\" Done"
+e2e_wait_for 'Done'
+e2e_expect_eq "the command's output stays" "hello" "$(e2e_row 2 | trim)"
+e2e_expect_match "the Executing line below it" '^ {6}Executing echo hello; stty -g > .*/inner\.\.\.$' "$(e2e_row 3 | trim)"
+e2e_expect_eq "the Executing line: yellow on blue" "E|93|44|0" "$(e2e_cell 3 6)"
+e2e_expect_eq "the command saw the terminal as the shell left it" "$(cat "$E2E_WORK/stty.before")" "$(cat "$E2E_WORK/inner" 2>/dev/null)"
+e2e_keys x
+e2e_expect_rc "after the command the prompt ends on a key" 0
+e2e_expect_tty_restored "after /E()"
+
+# --- /DOS: the command interpreter's own pause ----------------------------------------------
+e2e_start 'echo a; kliv /DOS; echo "k=$?"'
+e2e_wait_for 'Press any key to continue . . .'
+e2e_expect_eq "the shell's pause text on the next line" "Press any key to continue . . ." "$(e2e_row 1 | trim)"
+e2e_keys x
+e2e_expect_rc "a key ends /DOS" 0
+e2e_expect_eq "/DOS ends with 0, the script goes on" "k=0" "$(e2e_row 2 | trim)"
+e2e_expect_tty_restored "after /DOS"
+
 # --- key lists --------------------------------------------------------------------------
 # COMMAND | keys, the ones before the last must be ignored | exit code
 while IFS='|' read -r cmd keys want; do
