@@ -189,6 +189,11 @@ TEST(TerminalDecoder, MouseReportsAndCursorReports)
     EXPECT_EQ(ev[2].mouse.button, pc::mouse_button::right);
     EXPECT_EQ(ev[3].mouse.col, 2);  // X10 form: column 3, row 5, 1-based + 32
     EXPECT_EQ(ev[3].mouse.row, 4);
+    // Places too large for any screen stay large, never turn negative.
+    ev = decode("\x1b[<0;99999;40000M");
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0].mouse.col, 0x7FFF);
+    EXPECT_EQ(ev[0].mouse.row, 0x7FFF);
 
     decoder d;
     d.options.expect_cpr = true;

@@ -259,8 +259,10 @@ parse parse_csi(decoder& d, const uint8_t* s, size_t n, parsed& p)
         p.ev.kind = input_kind::mouse;
         p.ev.mouse.button = map[b & 3];
         p.ev.mouse.action = c.final == 'M' ? pc::mouse_action::press : pc::mouse_action::release;
-        p.ev.mouse.col = int16_t(c.params[1] > 0 ? c.params[1] - 1 : 0);
-        p.ev.mouse.row = int16_t(c.params[2] > 0 ? c.params[2] - 1 : 0);
+        // 1-based; a place beyond any screen is held at the largest there is.
+        auto place = [](int v) { return int16_t(v <= 0 ? 0 : v > 0x7FFF ? 0x7FFF : v - 1); };
+        p.ev.mouse.col = place(c.params[1]);
+        p.ev.mouse.row = place(c.params[2]);
         return parse::done;
     }
     if (c.prefix != 0)
