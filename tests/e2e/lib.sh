@@ -25,6 +25,14 @@
 #
 # e2e_shell starts an interactive bash (prompt "$ ", no rc files) instead, for
 # job control (Ctrl-Z, fg); e2e_type sends a line to it.
+#
+# Reading the screen: e2e_capture / e2e_capture_e (with colours), e2e_row N,
+# e2e_cursor, e2e_pane '#{format}', e2e_cell ROW COL ("CHAR|FG|BG|BLINK" from
+# capture -e), e2e_wait_row N REGEX, e2e_row_changes N (an animation moves),
+# e2e_capture_changed PREVIOUS (the screen after a key took effect).
+# Programs run from e2e_exec can be signalled: e2e_signal TERM.
+# A pane's current folder, $E2E_CWD, starts empty; e2e_new_work then
+# e2e_start -w lets a test put files there first.
 
 # Characters are counted as the terminal shows them.
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
