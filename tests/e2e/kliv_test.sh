@@ -180,6 +180,13 @@ e2e_keys y
 e2e_expect_rc "a script read from a pipe goes on after kliv" 0
 e2e_expect_eq "kliv took its key from the terminal, the script its next line from the pipe" "after 89" "$(e2e_row 0 | trim)"
 
+# Standard output to a file: the prompt still shows on the terminal.
+e2e_start 'kliv Shown anyway > "$E2E_WORK/log"'
+e2e_wait_for 'Shown anyway'
+e2e_keys x
+e2e_expect_rc "kliv > log shows its prompt and ends on a key" 0
+e2e_expect_tty_restored "kliv > log"
+
 if command -v setsid > /dev/null 2>&1; then
     # No terminal at all: standard input's bytes are the keys.
     # COMMAND (in a new session, without a controlling terminal) # exit code
