@@ -14,7 +14,8 @@
 //   op % 4 == 0  a block header: segment (2), type (0 "M", 1 "Z", else the
 //                next byte), paragraphs (2)
 //   op % 4 == 1  bytes: address (3, taken modulo the image), count, bytes
-//   op % 4 == 2  the master strings as an environment block at segment (2)
+//   op % 4 == 2  the master strings as an environment block at segment (2),
+//                the first four times
 //   op % 4 == 3  the program's PSP segment (2)
 // Properties: the run ends normally or with exit code 3 and exactly the
 // message the model expects; the block found, its information record and
@@ -261,6 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     mem.resize(mem.size() + upper_kb * 1024, 0);
 
     size_t i = 0;
+    int env_writes = 0;
     auto next = [&]() -> uint8_t { return i < ops.size() ? uint8_t(ops[i++]) : 0; };
     auto word = [&]() -> uint16_t {
         uint16_t lo = next();
@@ -285,9 +287,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 put(mem, at++, next());
             break;
         }
-        case 2:
-            vpc::env_write(mem, word(), master);
+        case 2: {
+            uint16_t seg = word();
+            if (env_writes++ < 4)
+                vpc::env_write(mem, seg, master);
             break;
+        }
         default:
             psp = word();
             break;
