@@ -25,7 +25,7 @@ for how in "'/?'" --help; do
     screen=$(e2e_capture)
     e2e_expect_eq "kliv $how: the menu's lines" \
         "KLIV On-Line Help|Choose Topic|A...General Information|B...Command Line|C...System Variables|X...Abort Help" \
-        "$(for r in 6 7 9 10 11 12; do e2e_row $r "$screen"; done | sed 's/^[^│]*│ *//;s/ *║.*$//' | paste -sd '|')"
+        "$(for r in 6 7 9 10 11 12; do e2e_row $r "$screen"; done | sed 's/^[^│]*│ *//;s/ *║.*$//' | paste -sd '|' -)"
     e2e_expect_eq "kliv $how: the title at column 31, yellow on blue" "K|93|44|0" "$(e2e_cell 6 31)"
     e2e_expect_eq "kliv $how: a topic at column 30, light cyan on blue" "B|96|44|0" "$(e2e_cell 10 30)"
     e2e_expect_eq "kliv $how: nothing of the earlier output is left" "" "$(printf '%s\n' "$screen" | grep -F old)"

@@ -95,7 +95,7 @@ EOF
     e2e_expect_rc "$at: a key ends adscreen with 21" 21
     screen=$(e2e_capture)
     e2e_expect_eq "$at: adscreen clears the screen and says farewell" "||The Vornach Awaits|" \
-        "$(for r in 0 1 2 3; do e2e_row "$r" "$screen" | sed 's/ *$//'; done | paste -sd '|')"
+        "$(for r in 0 1 2 3; do e2e_row "$r" "$screen" | sed 's/ *$//'; done | paste -sd '|' -)"
     e2e_expect_eq "$at: no half block is left" "" "$(printf '%s\n' "$screen" | grep -F '▄')"
     e2e_expect_tty_restored "$at: adscreen"
 done

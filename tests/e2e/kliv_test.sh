@@ -70,7 +70,7 @@ e2e_wait_for 'press any key'
 screen=$(e2e_capture)
 e2e_expect_eq "the box's text" \
     "║      The /E() switch requires both the beginning     ║|║    and ending parenthesis.  The ending parenthesis   ║|║  is missing.  See ZIVARUR.COM for more information.  ║" \
-    "$(for r in 6 7 8; do e2e_row $r "$screen" | sed 's/^ *//;s/ *$//'; done | paste -sd '|')"
+    "$(for r in 6 7 8; do e2e_row $r "$screen" | sed 's/^ *//;s/ *$//'; done | paste -sd '|' -)"
 e2e_expect_eq "the box's bottom title" "╚═══════════════════╡ press any key ╞══════════════════╝" "$(e2e_row 9 "$screen" | sed 's/^ *//;s/ *$//')"
 e2e_expect_eq "the box: yellow on red" "T|93|41|0" "$(e2e_cell 6 19)"
 e2e_expect_eq "the box's frame: white on red" "╔|97|41|0" "$(e2e_cell 5 12)"
@@ -155,7 +155,7 @@ while [ "$(date +%s)" -le "$end" ]; do
     [ "$(printf '%s' "$seen" | grep -c .)" -ge 2 ] && break
     sleep 0.2
 done
-e2e_expect "\$t: the clock changes from cycle to cycle ($(printf '%s' "$seen" | paste -sd ' '))" \
+e2e_expect "\$t: the clock changes from cycle to cycle ($(printf '%s' "$seen" | paste -sd ' ' -))" \
     test "$(printf '%s' "$seen" | grep -c .)" -ge 2
 e2e_keys Enter
 e2e_expect_rc "\$t prompt ends on a key" 0

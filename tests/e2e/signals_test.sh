@@ -73,7 +73,7 @@ e2e_keys x
 e2e_wait_row 8 '^\$ *$'
 e2e_expect_eq "kliv blanked its prompt row" "" "$(e2e_row 2 | tr -d ' ')"
 e2e_expect_eq "the shell's lines stay readable" "[1]+  Stopped                 kliv Paused here|\$ fg|kliv Paused here" \
-    "$(for r in 4 6 7; do e2e_row $r | sed 's/ *$//'; done | paste -sd '|')"
+    "$(for r in 4 6 7; do e2e_row $r | sed 's/ *$//'; done | paste -sd '|' -)"
 e2e_type "echo \"rc=\$?\" > $w/rc; stty -g > $w/after"
 e2e_expect_rc "after fg a key ends kliv with 0" 0
 e2e_wait_file "$w/after"
