@@ -92,6 +92,10 @@ uint8_t dos_read_char(machine& m, bool check_break)
         } else {
             k = bios_key_read(m, false);
         }
+        if (check_break && k.ch == 0x03) {
+            dos_raise_break(m);  // a Ctrl-C that came in between is the break itself
+            continue;
+        }
         if (k.ch == 0) {
             m.dos.pending_scan = k.scan;
             return 0;

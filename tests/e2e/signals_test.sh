@@ -7,7 +7,8 @@
 e2e_init "$1"
 
 # PROGRAM | what it shows while it waits | how it is ended | exit status.
-# minipause polls the keyboard as the BIOS does, so Ctrl-C is a key to it.
+# minipause polls the keyboard as the BIOS does, and adscreen reads it without
+# the break check, so Ctrl-C is a key to them.
 while IFS='|' read -r prog shows how want; do
     e2e_start "e2e_exec $prog"
     e2e_wait_for "$shows"
@@ -29,6 +30,9 @@ minipause|Press|TERM|143
 adscreen|press any key|TERM|143
 adscreen|press any key|HUP|129
 kliv|Press|SEGV|139
+kliv '/K??'|Press the key|C-c|200
+kliv '/C?'|Color Help|C-c|200
+adscreen|press any key|C-c|21
 EOF
 
 # --- a stop that cannot stop ----------------------------------------------------------------
