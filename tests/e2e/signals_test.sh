@@ -33,6 +33,7 @@ kliv|Press|SEGV|139
 kliv '/K??'|Press the key|C-c|200
 kliv '/C?'|Color Help|C-c|200
 adscreen|press any key|C-c|21
+kliv '/E(' x|press any key|C-c|200
 EOF
 
 # --- a stop that cannot stop ----------------------------------------------------------------
