@@ -32,6 +32,28 @@ e2e_expect_eq "the screen was cleared for the box" "" "$(e2e_row 0 "$screen" | t
 e2e_expect_eq "after the break the cursor is on row 15" "0 15" "$(e2e_cursor)"
 e2e_expect_tty_restored "after Ctrl-C"
 
+# --- the break beep, recorded: 450 Hz for nine ticks -------------------------------------
+e2e_start 'KLIV_SPEAKER="wav:$E2E_WORK/beep.wav" kliv'
+e2e_wait_row 0 "$dots"
+e2e_keys C-c
+e2e_expect_rc "Ctrl-C with the speaker recorded ends with 200" 200
+wav="$E2E_WORK/beep.wav"
+if [ -s "$wav" ]; then
+    e2e_expect_eq "the recording is a 16-bit mono WAV file" "RIFF WAVE 1 16" \
+        "$(head -c 4 "$wav") $(tail -c +9 "$wav" | head -c 4) $(od -A n -t u2 -j 22 -N 2 "$wav" | tr -d ' ') $(od -A n -t u2 -j 34 -N 2 "$wav" | tr -d ' ')"
+    rate=$(od -A n -t u4 -j 24 -N 4 "$wav" | tr -d ' ')
+    # Sounding samples and rising zero crossings give the tone's length and pitch.
+    read -r sounding rises <<< "$(od -A n -v -t d2 -w2 -j 44 "$wav" | awk '
+        { v = $1 + 0; if (v != 0) { n++; if (seen && prev < 0 && v > 0) c++; prev = v; seen = 1 } }
+        END { print n + 0, c + 0 }')"
+    ms=$((sounding * 1000 / rate))
+    e2e_expect "the beep lasts about nine ticks (${ms} ms)" test "$ms" -ge 440 -a "$ms" -le 560
+    hz=$((rises * 1000 / (ms > 0 ? ms : 1)))
+    e2e_expect "the beep is 450 Hz (${hz} Hz)" test "$hz" -ge 440 -a "$hz" -le 460
+else
+    e2e_fail "KLIV_SPEAKER=wav: wrote no recording"
+fi
+
 # --- a script goes on after Ctrl-C, and stops with /A ------------------------------
 printf '%s\n' 'kliv' 'echo "next $?"' > "$E2E_ROOT/go-on.sh"
 e2e_start "bash '$E2E_ROOT/go-on.sh'"

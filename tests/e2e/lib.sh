@@ -107,13 +107,15 @@ e2e_new_work() {
 }
 
 # The environment every pane gets: the build's programs first on PATH, a known
-# terminal type and locale, no colour opt-out, no KLIV options of the caller.
+# terminal type and locale, no colour opt-out, no KLIV options of the caller,
+# and a silent speaker (a test that listens records it to a WAV file).
 e2e_env_lines() {
     cat << EOF
 export E2E_WORK='$E2E_WORK'
 export PATH='$E2E_ROOT/bin:'"\$PATH"
 export TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset NO_COLOR KLIV TMUX TMUX_PANE
+export KLIV_SPEAKER=off
 cd '$E2E_CWD' || exit 1
 EOF
 }
