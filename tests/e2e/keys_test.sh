@@ -40,9 +40,28 @@ Tab|○=9
 F10| =0,D=68
 EOF
 
+# At the bottom each key scrolls the screen up a line (the terminal's own
+# scrolling, earlier results moving with it) and the prompt stays on row 24.
+before=$(e2e_capture)
+n=10
+for i in $(seq 1 $n); do
+    prev=$(e2e_capture)
+    e2e_keys z
+    e2e_capture_changed "$prev" 3 > /dev/null
+done
+e2e_wait_row 24 '^ {8}Press the key' 3
+screen=$(e2e_capture)
+scrolled=$((row + n - 24))
+e2e_expect_eq "at the bottom the last result is on row 23" \
+    "                       You pressed [Z], the return is 90" "$(e2e_row 23 "$screen" | sed 's/ *$//')"
+e2e_expect_eq "the earlier results scrolled up $scrolled rows" "$(e2e_row "$scrolled" "$before")" "$(e2e_row 0 "$screen")"
+row=24
+
 e2e_keys Enter
 e2e_expect_rc "Enter ends the key-code help with 0" 0
-e2e_expect_eq "the cursor below the last prompt" "0 $((row + 1))" "$(e2e_cursor)"
+# The row below the last prompt, which is the last row itself here: the
+# kit keeps the cursor on the screen.
+e2e_expect_eq "the cursor below the last prompt, kept on the screen" "0 24" "$(e2e_cursor)"
 e2e_expect_match "the last prompt stays" '^ {8}Press the key' "$(e2e_row "$row")"
 e2e_expect_tty_restored "key-code help"
 
