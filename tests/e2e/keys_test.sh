@@ -65,4 +65,13 @@ e2e_expect_eq "the cursor below the last prompt, kept on the screen" "0 24" "$(e
 e2e_expect_match "the last prompt stays" '^ {8}Press the key' "$(e2e_row "$row")"
 e2e_expect_tty_restored "key-code help"
 
+# Away from the bottom, Enter leaves the cursor on the row below the prompt.
+e2e_start "kliv '/K??'"
+e2e_wait_row 0 '^ {8}Press the key'
+e2e_keys y
+e2e_wait_row 1 '^ {8}Press the key'
+e2e_keys Enter
+e2e_expect_rc "one key, then Enter" 0
+e2e_expect_eq "the cursor on the row below the prompt" "0 2" "$(e2e_cursor)"
+
 e2e_finish
