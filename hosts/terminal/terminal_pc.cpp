@@ -437,6 +437,7 @@ void terminal_pc::start_terminal()
     video_.cursor[0].row = int16_t(cursor_row);
     video_.cursor[0].col = 0;
     shown_.row = shown_.col = -1;
+    presented_valid_ = false;
     update_restore_text();
 }
 
@@ -473,6 +474,7 @@ void terminal_pc::give_back(bool final_position)
     if (tty_ < 0 || !raw_)
         return;
     present();
+    presented_valid_ = false;
     out_.clear();
     render_plain(shown_, out_);
     if (mouse_on_) {
@@ -610,8 +612,19 @@ void terminal_pc::present()
     if (video_.cursor_start != start_cursor_start_ || video_.cursor_end != start_cursor_end_)
         f.cursor_shape = (video_.cursor_start & 0x1F) >= pc::video_cell_height(video_) / 2 ? 2 : 1;
     f.scroll = scroll;
+    const size_t n = size_t(f.rows) * size_t(f.cols);
+    if (presented_valid_ && !cleared && scroll == 0 && presented_.size() == n &&
+        f.cursor_row == presented_frame_.cursor_row && f.cursor_col == presented_frame_.cursor_col &&
+        f.cursor_visible == presented_frame_.cursor_visible &&
+        f.cursor_shape == presented_frame_.cursor_shape &&
+        std::memcmp(presented_.data(), f.cells, n * sizeof(pc::cell)) == 0)
+        return;
     out_.clear();
     render_frame(shown_, f, look_, out_);
+    presented_.assign(f.cells, f.cells + n);
+    presented_frame_ = f;
+    presented_frame_.cells = nullptr;
+    presented_valid_ = true;
     if (!out_.empty()) {
         write_tty(out_.data(), out_.size());
         update_restore_text();
@@ -715,6 +728,7 @@ void terminal_pc::handle_signals()
         g_resumed = 0;
         // Back from a stop: everything drawn is drawn again.
         render_invalidate(shown_);
+        presented_valid_ = false;
         if (mouse_on_)
             write_tty("\033[?1000h\033[?1006h", 16);
 #ifdef KLIV_HAVE_SPEAKER
@@ -746,6 +760,7 @@ void terminal_pc::handle_signals()
             // again where it fits; the screen of the program keeps its size.
             render_state old = shown_;
             render_init(shown_, ws.ws_row, ws.ws_col);
+            presented_valid_ = false;
             for (int r = 0; r < old.rows && r < shown_.rows; r++)
                 for (int c = 0; c < old.cols && c < shown_.cols; c++)
                     if (old.cells[size_t(r) * size_t(old.cols) + size_t(c)].state != shown::unknown)
@@ -1224,6 +1239,7 @@ int terminal_pc::run_command(const char* command)
             cols = ws.ws_col;
         }
         render_init(shown_, rows, cols);
+        presented_valid_ = false;
         for (auto& cell : video_.cells)
             cell = pc::blank_cell;
         write_tty("\033[6n", 4);
