@@ -56,7 +56,9 @@ e2e_shell
 w=$E2E_WORK
 e2e_type "stty -g > $w/before"
 e2e_type 'kliv Paused here'
-e2e_wait_for 'Paused here'
+# Not the typed command's own "Paused here": the dots of the picture.
+e2e_wait_row 2 '\.{4}'
+sleep 0.2
 e2e_expect_eq "kliv hides the cursor" 0 "$(e2e_pane '#{cursor_flag}')"
 e2e_keys C-z
 e2e_wait_for 'Stopped'
