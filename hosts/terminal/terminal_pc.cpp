@@ -337,9 +337,7 @@ terminal_pc::terminal_pc(int argc, char** argv, const char* program) : program_(
 terminal_pc::~terminal_pc()
 {
     finish(0);
-    for (auto* f : files_)
-        if (f)
-            std::fclose(f);
+    files_.close_all();
     for (void* b : blocks_)
         std::free(b);
 }
@@ -1130,43 +1128,20 @@ int terminal_pc::file_open(const char* path)
     std::FILE* f = std::fopen(host.c_str(), "rb");
     if (!f)
         return -1;
-    for (size_t i = 0; i < files_.size(); i++)
-        if (!files_[i]) {
-            files_[i] = f;
-            return int(i);
-        }
-    files_.push_back(f);
-    return int(files_.size() - 1);
+    return files_.add(f);
 }
 
 int terminal_pc::file_read(int handle, void* buffer, size_t count)
 {
-    if (handle < 0 || size_t(handle) >= files_.size() || !files_[size_t(handle)])
-        return -1;
-    std::FILE* f = files_[size_t(handle)];
-    size_t got = std::fread(buffer, 1, count, f);
-    if (got == 0 && std::ferror(f))
-        return -1;
-    return int(got);
+    return files_.read(handle, buffer, count);
 }
 
 long terminal_pc::file_seek(int handle, long offset, int whence)
 {
-    if (handle < 0 || size_t(handle) >= files_.size() || !files_[size_t(handle)])
-        return -1;
-    std::FILE* f = files_[size_t(handle)];
-    if (std::fseek(f, offset, whence) != 0)
-        return -1;
-    return std::ftell(f);
+    return files_.seek(handle, offset, whence);
 }
 
-void terminal_pc::file_close(int handle)
-{
-    if (handle < 0 || size_t(handle) >= files_.size() || !files_[size_t(handle)])
-        return;
-    std::fclose(files_[size_t(handle)]);
-    files_[size_t(handle)] = nullptr;
-}
+void terminal_pc::file_close(int handle) { files_.close(handle); }
 
 bool terminal_pc::file_exists(const char* path)
 {

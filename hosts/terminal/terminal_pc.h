@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/file_table.h"
 #include "hosts/terminal/decoder.h"
 #include "hosts/terminal/render.h"
 #include "pc/machine.h"
@@ -139,7 +140,7 @@ private:
 
     uint8_t psp_[256] = {};
     std::vector<char> env_block_;
-    std::vector<std::FILE*> files_;
+    hosts::file_table files_;
     // The program's memory: held until the program ends, as DOS holds it.
     std::vector<void*> blocks_;
     std::string program_;

@@ -190,9 +190,7 @@ virtual_pc::~virtual_pc()
 {
     for (void* b : blocks_)
         std::free(b);
-    for (auto* f : files_)
-        if (f)
-            std::fclose(f);
+    files_.close_all();
     if (stdout_file_)
         std::fclose(stdout_file_);
 }
@@ -475,39 +473,20 @@ int virtual_pc::file_open(const char* path)
     std::FILE* f = std::fopen(host.c_str(), "rb");
     if (!f)
         return -1;
-    for (size_t i = 0; i < files_.size(); i++)
-        if (!files_[i]) {
-            files_[i] = f;
-            return int(i);
-        }
-    files_.push_back(f);
-    return int(files_.size() - 1);
+    return files_.add(f);
 }
 
 int virtual_pc::file_read(int handle, void* buffer, size_t count)
 {
-    if (handle < 0 || size_t(handle) >= files_.size() || !files_[size_t(handle)])
-        return -1;
-    return int(std::fread(buffer, 1, count, files_[size_t(handle)]));
+    return files_.read(handle, buffer, count);
 }
 
 long virtual_pc::file_seek(int handle, long offset, int whence)
 {
-    if (handle < 0 || size_t(handle) >= files_.size() || !files_[size_t(handle)])
-        return -1;
-    std::FILE* f = files_[size_t(handle)];
-    if (std::fseek(f, offset, whence) != 0)
-        return -1;
-    return std::ftell(f);
+    return files_.seek(handle, offset, whence);
 }
 
-void virtual_pc::file_close(int handle)
-{
-    if (handle < 0 || size_t(handle) >= files_.size() || !files_[size_t(handle)])
-        return;
-    std::fclose(files_[size_t(handle)]);
-    files_[size_t(handle)] = nullptr;
-}
+void virtual_pc::file_close(int handle) { files_.close(handle); }
 
 bool virtual_pc::file_exists(const char* path)
 {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/file_table.h"
 #include "hosts/virtual/dos_memory.h"
 #include "pc/machine.h"
 
@@ -168,7 +169,7 @@ private:
     uint16_t tone_ = 0;
     int allocations_ = 0;
     std::vector<void*> blocks_;
-    std::vector<std::FILE*> files_;
+    hosts::file_table files_;
     result result_;
     std::FILE* stdout_file_ = nullptr;
 };

@@ -1,0 +1,77 @@
+// The open files of a host: a DOS handle is an index into a table of C
+// streams opened for reading. Both hosts keep their files this way; only how
+// a DOS path becomes a host path differs.
+#pragma once
+#include <cstddef>
+#include <cstdio>
+#include <vector>
+
+namespace hosts {
+
+class file_table {
+public:
+    file_table() = default;
+    file_table(const file_table&) = delete;
+    file_table& operator=(const file_table&) = delete;
+    ~file_table() { close_all(); }
+
+    // The lowest free handle for an open stream.
+    int add(std::FILE* f)
+    {
+        for (size_t i = 0; i < files_.size(); i++)
+            if (!files_[i]) {
+                files_[i] = f;
+                return int(i);
+            }
+        files_.push_back(f);
+        return int(files_.size() - 1);
+    }
+
+    // Bytes read, 0 at the end, -1 for a bad handle or a read error.
+    int read(int handle, void* buffer, size_t count)
+    {
+        std::FILE* f = get(handle);
+        if (!f)
+            return -1;
+        size_t got = std::fread(buffer, 1, count, f);
+        if (got == 0 && std::ferror(f))
+            return -1;
+        return int(got);
+    }
+
+    // The new position, -1 for a bad handle or a failed seek.
+    long seek(int handle, long offset, int whence)
+    {
+        std::FILE* f = get(handle);
+        if (!f || std::fseek(f, offset, whence) != 0)
+            return -1;
+        return std::ftell(f);
+    }
+
+    void close(int handle)
+    {
+        if (std::FILE* f = get(handle)) {
+            std::fclose(f);
+            files_[size_t(handle)] = nullptr;
+        }
+    }
+
+    void close_all()
+    {
+        for (std::FILE*& f : files_)
+            if (f) {
+                std::fclose(f);
+                f = nullptr;
+            }
+    }
+
+private:
+    std::FILE* get(int handle) const
+    {
+        return handle >= 0 && size_t(handle) < files_.size() ? files_[size_t(handle)] : nullptr;
+    }
+
+    std::vector<std::FILE*> files_;
+};
+
+}  // namespace hosts
