@@ -4,6 +4,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <vector>
 
 namespace hosts {
@@ -14,6 +17,24 @@ public:
     file_table(const file_table&) = delete;
     file_table& operator=(const file_table&) = delete;
     ~file_table() { close_all(); }
+
+    // Opens a host file for reading: its handle, or -1 (no such file, a
+    // folder, not readable).
+    int open(const std::string& host)
+    {
+        std::error_code ec;
+        if (host.empty() || std::filesystem::is_directory(host, ec))
+            return -1;
+        std::FILE* f = std::fopen(host.c_str(), "rb");
+        return f ? add(f) : -1;
+    }
+
+    // Whether a host path names a regular file.
+    static bool is_file(const std::string& host)
+    {
+        std::error_code ec;
+        return !host.empty() && std::filesystem::is_regular_file(host, ec);
+    }
 
     // The lowest free handle for an open stream.
     int add(std::FILE* f)

@@ -384,18 +384,7 @@ void terminal_pc::start_terminal()
         // Where the cursor stands: asked of the terminal, the last row when it
         // does not answer in time.
         int row = rows - 1, col = 0;
-        write_tty("\033[6n", 4);
-        decoder_.options.expect_cpr = true;
-        got_report_ = false;
-        int64_t deadline = now_ns() + report_wait_ns;
-        while (!got_report_) {
-            int64_t left = deadline - now_ns();
-            if (left <= 0)
-                break;
-            pump(left);
-        }
-        decoder_.options.expect_cpr = false;
-        if (got_report_) {
+        if (ask_cursor_report()) {
             row = report_row_ < rows ? report_row_ : rows - 1;
             col = report_col_;
         }
@@ -576,6 +565,24 @@ void terminal_pc::write_tty(const char* data, size_t n)
 {
     if (tty_ >= 0 && n > 0)
         write_all_fd(tty_, data, n);
+}
+
+// Asks the terminal where its cursor stands and waits for the answer up to
+// the time limit; true with report_row_ and report_col_ set.
+bool terminal_pc::ask_cursor_report()
+{
+    write_tty("\033[6n", 4);
+    decoder_.options.expect_cpr = true;
+    got_report_ = false;
+    int64_t deadline = now_ns() + report_wait_ns;
+    while (!got_report_) {
+        int64_t left = deadline - now_ns();
+        if (left <= 0)
+            break;
+        pump(left);
+    }
+    decoder_.options.expect_cpr = false;
+    return got_report_;
 }
 
 void terminal_pc::present()
@@ -1119,17 +1126,7 @@ std::string terminal_pc::host_path(const char* dos_path) const
     return at;
 }
 
-int terminal_pc::file_open(const char* path)
-{
-    std::string host = host_path(path);
-    struct stat st;
-    if (host.empty() || ::stat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
-        return -1;
-    std::FILE* f = std::fopen(host.c_str(), "rb");
-    if (!f)
-        return -1;
-    return files_.add(f);
-}
+int terminal_pc::file_open(const char* path) { return files_.open(host_path(path)); }
 
 int terminal_pc::file_read(int handle, void* buffer, size_t count)
 {
@@ -1145,9 +1142,7 @@ void terminal_pc::file_close(int handle) { files_.close(handle); }
 
 bool terminal_pc::file_exists(const char* path)
 {
-    std::string host = host_path(path);
-    struct stat st;
-    return !host.empty() && ::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return hosts::file_table::is_file(host_path(path));
 }
 
 int terminal_pc::run_command(const char* command)
@@ -1217,18 +1212,7 @@ int terminal_pc::run_command(const char* command)
         presented_valid_ = false;
         for (auto& cell : video_.cells)
             cell = pc::blank_cell;
-        write_tty("\033[6n", 4);
-        decoder_.options.expect_cpr = true;
-        got_report_ = false;
-        int64_t deadline = now_ns() + report_wait_ns;
-        while (!got_report_) {
-            int64_t left = deadline - now_ns();
-            if (left <= 0)
-                break;
-            pump(left);
-        }
-        decoder_.options.expect_cpr = false;
-        if (got_report_) {
+        if (ask_cursor_report()) {
             pc::cursor_pos& cur = video_.cursor[video_.active_page];
             cur.row = pc::video_clamp_row(video_, report_row_);
             cur.col = pc::video_clamp_col(video_, report_col_);

@@ -88,6 +88,7 @@ private:
     int64_t now_ns() const;
     uint64_t counts_now() const;
     void update_restore_text();
+    bool ask_cursor_report();
 
     pc::video video_;
     render_state shown_;

@@ -465,16 +465,7 @@ std::string virtual_pc::host_path(const char* dos_path) const
     return at.string();
 }
 
-int virtual_pc::file_open(const char* path)
-{
-    std::string host = host_path(path);
-    if (host.empty() || std::filesystem::is_directory(host))
-        return -1;
-    std::FILE* f = std::fopen(host.c_str(), "rb");
-    if (!f)
-        return -1;
-    return files_.add(f);
-}
+int virtual_pc::file_open(const char* path) { return files_.open(host_path(path)); }
 
 int virtual_pc::file_read(int handle, void* buffer, size_t count)
 {
@@ -490,9 +481,7 @@ void virtual_pc::file_close(int handle) { files_.close(handle); }
 
 bool virtual_pc::file_exists(const char* path)
 {
-    std::string host = host_path(path);
-    std::error_code ec;
-    return !host.empty() && std::filesystem::is_regular_file(host, ec);
+    return hosts::file_table::is_file(host_path(path));
 }
 
 int virtual_pc::run_command(const char* command)
