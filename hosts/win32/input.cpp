@@ -1,0 +1,300 @@
+// Input of the console host: every wait sleeps on the console input (or, with
+// no console, on standard input) and the break event, up to the time the
+// program needs; key events become BIOS keys through the key map, mouse
+// events the driver's button events. Only the events of the keys the program
+// takes are read, so type-ahead reaches the next program.
+#include <windows.h>
+
+#include "hosts/win32/console_pc.h"
+#include "hosts/win32/keymap.h"
+
+namespace win32 {
+
+void* break_event();
+
+namespace {
+
+constexpr int64_t ns_per_ms = 1000000;
+constexpr int64_t tick_ns = int64_t(65536ull * 1000000000ull / 1193180ull);
+
+DWORD timeout_ms(int64_t ns)
+{
+    if (ns < 0)
+        return INFINITE;
+    int64_t ms = (ns + ns_per_ms - 1) / ns_per_ms;
+    return ms > 0x7FFFFFFF ? 0x7FFFFFFF : DWORD(ms);
+}
+
+}  // namespace
+
+void console_pc::queue_key(pc::key_code k)
+{
+    if (keyboard_full())
+        return;  // the BIOS buffer is full: the key is lost, as on the PC
+    keys_[(key_first_ + key_count_) % key_capacity] = k;
+    key_count_++;
+}
+
+void console_pc::take_mouse(const void* record)
+{
+    const MOUSE_EVENT_RECORD& m = *static_cast<const MOUSE_EVENT_RECORD*>(record);
+    if (!mouse_on_ || (m.dwEventFlags & (MOUSE_WHEELED | MOUSE_HWHEELED)))
+        return;
+    int16_t row = pc::video_clamp_row(video_, m.dwMousePosition.Y - win_top_);
+    int16_t col = pc::video_clamp_col(video_, m.dwMousePosition.X - win_left_);
+    struct bit_button {
+        DWORD bit;
+        pc::mouse_button button;
+    };
+    constexpr bit_button buttons[] = {{FROM_LEFT_1ST_BUTTON_PRESSED, pc::mouse_button::left},
+                                      {RIGHTMOST_BUTTON_PRESSED, pc::mouse_button::right},
+                                      {FROM_LEFT_2ND_BUTTON_PRESSED, pc::mouse_button::middle}};
+    for (const bit_button& b : buttons) {
+        bool now = m.dwButtonState & b.bit, before = mouse_buttons_ & b.bit;
+        if (now == before || mouse_events_.size() >= 32)
+            continue;
+        mouse_events_.push_back({b.button, now ? pc::mouse_action::press : pc::mouse_action::release,
+                                 row, col});
+        if (now && (m.dwEventFlags & DOUBLE_CLICK))
+            mouse_events_.push_back({b.button, pc::mouse_action::double_click, row, col});
+    }
+    mouse_buttons_ = m.dwButtonState;
+}
+
+// Takes the waiting console events while the keyboard has room.
+void console_pc::take_console_events()
+{
+    for (;;) {
+        if (keyboard_full())
+            return;
+        DWORD count = 0;
+        if (!GetNumberOfConsoleInputEvents(in_, &count) || count == 0)
+            return;
+        INPUT_RECORD rec;
+        DWORD got = 0;
+        if (!ReadConsoleInputW(in_, &rec, 1, &got) || got == 0)
+            return;
+        switch (rec.EventType) {
+        case KEY_EVENT: {
+            const KEY_EVENT_RECORD& k = rec.Event.KeyEvent;
+            if (!k.bKeyDown)
+                break;
+            key_press p;
+            p.virtual_key = k.wVirtualKeyCode;
+            p.scan = k.wVirtualScanCode;
+            p.ch = char16_t(k.uChar.UnicodeChar);
+            p.state = k.dwControlKeyState;
+            pc::key_code code;
+            if (!keymap_translate(p, code))
+                break;
+            for (WORD n = k.wRepeatCount ? k.wRepeatCount : 1; n > 0; n--)
+                queue_key(code);
+            break;
+        }
+        case MOUSE_EVENT:
+            take_mouse(&rec.Event.MouseEvent);
+            break;
+        case WINDOW_BUFFER_SIZE_EVENT:
+            need_present_ = true;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// No console: the bytes of standard input, decoded as the terminal host
+// decodes a pipe (a line feed is Enter).
+void console_pc::take_stdin(int64_t timeout_ns)
+{
+    if (!stdin_ || input_eof_ || keyboard_full())
+        return;
+    if (stdin_pipe_) {
+        // A pipe cannot be waited on: look at it every tick until the time is up.
+        int64_t deadline = timeout_ns < 0 ? -1 : now_ns() + timeout_ns;
+        for (;;) {
+            DWORD avail = 0;
+            if (!PeekNamedPipe(stdin_, nullptr, 0, nullptr, &avail, nullptr)) {
+                input_eof_ = true;  // the writer has gone
+                break;
+            }
+            if (avail > 0)
+                break;
+            int64_t left = deadline < 0 ? tick_ns : deadline - now_ns();
+            if (left <= 0)
+                return;
+            HANDLE brk = break_event();
+            WaitForSingleObject(brk, timeout_ms(left < tick_ns ? left : tick_ns));
+            if (WaitForSingleObject(brk, 0) == WAIT_OBJECT_0) {
+                SetEvent(brk);
+                return;
+            }
+        }
+    }
+    if (!input_eof_) {
+        uint8_t buf[terminal::decoder_capacity];
+        DWORD got = 0;
+        DWORD room = DWORD(terminal::decoder_capacity - decoder_.len);
+        if (!ReadFile(stdin_, buf, room, &got, nullptr) || got == 0)
+            input_eof_ = true;
+        else
+            terminal::decoder_push(decoder_, buf, got);
+    }
+    terminal::input_event ev;
+    while (!keyboard_full() && terminal::decoder_next(decoder_, input_eof_, ev))
+        if (ev.kind == terminal::input_kind::key)
+            queue_key(ev.key);
+}
+
+void console_pc::pump(int64_t timeout_ns)
+{
+    take_break_flag();
+    if (!in_) {
+        if (input_eof_ || !stdin_) {
+            if (timeout_ns != 0)
+                WaitForSingleObject(break_event(), timeout_ms(timeout_ns));
+            return;
+        }
+        take_stdin(timeout_ns);
+        take_break_flag();
+        return;
+    }
+    take_console_events();
+    if (key_count_ > 0 || timeout_ns == 0)
+        return;
+    HANDLE handles[2] = {in_, break_event()};
+    DWORD r = WaitForMultipleObjects(keyboard_full() ? 1 : 2, keyboard_full() ? handles + 1 : handles,
+                                     FALSE, timeout_ms(timeout_ns));
+    (void)r;
+    take_console_events();
+    take_break_flag();
+}
+
+void console_pc::input_ended_poll(bool blocking)
+{
+    // Nobody can answer any more. A wait that ends at a time of its own (a
+    // time-out, a clock time) goes on until it; any other wait gets one
+    // Enter, and when it still waits after that, the program ends with 0.
+    if (!blocking) {
+        if (wait_timed_) {
+            untimed_polls_ = 0;
+            return;
+        }
+        if (++untimed_polls_ < 4)
+            return;
+        untimed_polls_ = 0;
+    }
+    if (!stand_in_given_) {
+        stand_in_given_ = true;
+        queue_key(pc::keys::enter);
+        return;
+    }
+    exit(0);
+}
+
+bool console_pc::key_peek(pc::key_code& k)
+{
+    pump(0);
+    if (key_count_ == 0) {
+        present();
+        if (input_eof_ && !in_)
+            input_ended_poll(false);
+    }
+    if (key_count_ == 0) {
+        // Nothing typed: a little time passes. A program that polls again and
+        // again without waiting sleeps longer between polls.
+        empty_polls_++;
+        int64_t quantum = empty_polls_ > 3 ? tick_ns / 4 : tick_ns / 16;
+        int64_t deadline = now_ns() + quantum;
+        for (;;) {
+            int64_t left = deadline - now_ns();
+            if (left <= 0 || key_count_ > 0)
+                break;
+            pump(left);
+            if (need_present_)
+                present();
+        }
+    }
+    if (key_count_ == 0)
+        return false;
+    empty_polls_ = 0;
+    k = keys_[key_first_];
+    return true;
+}
+
+pc::key_code console_pc::key_read()
+{
+    empty_polls_ = 0;
+    for (;;) {
+        take_break_flag();
+        if (key_count_ > 0) {
+            pc::key_code k = keys_[key_first_];
+            key_first_ = (key_first_ + 1) % key_capacity;
+            key_count_--;
+            return k;
+        }
+        present();
+        if (input_eof_ && !in_) {
+            input_ended_poll(true);
+            continue;
+        }
+        pump(-1);
+    }
+}
+
+void console_pc::wait_ticks(uint16_t n)
+{
+    empty_polls_ = 0;
+    present();
+    if (n == 0)
+        return;
+    uint64_t target = (counts_now() / 65536 + n) * 65536;
+    for (;;) {
+        uint64_t now = counts_now();
+        if (now >= target)
+            break;
+        int64_t left = int64_t((target - now) * 1000000000ull / 1193180ull) + 1;
+        // Keys typed meanwhile stay in the console's buffer until asked for.
+        if (in_)
+            WaitForSingleObject(break_event(), timeout_ms(left));
+        else
+            pump(left);
+        if (need_present_)
+            present();
+    }
+}
+
+// --- mouse ---------------------------------------------------------------------
+
+int console_pc::mouse_reset()
+{
+    mouse_events_.clear();
+    return in_ ? 3 : -2;
+}
+
+void console_pc::mouse_watch(bool on)
+{
+    if (!in_ || on == mouse_on_)
+        return;
+    mouse_on_ = on;
+    mouse_events_.clear();
+    mouse_buttons_ = 0;
+    // Quick edit would take the clicks for itself: off only while a wait
+    // watches the mouse.
+    if (in_our_mode_) {
+        in_our_mode_ = false;
+        enter_mode();
+    }
+}
+
+bool console_pc::mouse_next(pc::mouse_event& e)
+{
+    pump(0);
+    if (mouse_events_.empty())
+        return false;
+    e = mouse_events_.front();
+    mouse_events_.erase(mouse_events_.begin());
+    return true;
+}
+
+}  // namespace win32

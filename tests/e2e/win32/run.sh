@@ -1,0 +1,143 @@
+#!/bin/bash
+# The Windows programs under Wine, in tmux: each case is a batch file run by
+# cmd in a fresh console that runs a program, branches on its exit code with
+# IF ERRORLEVEL (record.bat) and writes what it found to results.txt, with the
+# console's modes and cursor (constate) before and after the program.
+#
+#   tests/e2e/win32/run.sh BUILD_WIN32     # the folder with kliv.exe, minipause.exe, adscreen.exe
+#
+# Wine's console starts blank: each batch file writes the row the program
+# finds above its cursor. Ctrl-C is put into the console's input by press.exe
+# (a Ctrl-C typed into tmux is a signal to every Wine process, cmd included).
+here=$(cd "$(dirname "$0")" && pwd)
+E2E_TIMEOUT=${E2E_TIMEOUT:-30}   # Wine starts slowly on a busy machine
+. "$here/../lib.sh"
+
+build=$(cd "${1:?usage: run.sh BUILD_WIN32}" && pwd) || exit 2
+E2E_NAME=win32
+for f in kliv.exe minipause.exe adscreen.exe KLIV.HLP e2e-tools/press.exe e2e-tools/constate.exe; do
+    [ -e "$build/$f" ] || { echo "win32: $build/$f is missing; build the win32 preset first" >&2; exit 2; }
+done
+command -v wine > /dev/null 2>&1 || { echo "win32: wine is not installed" >&2; exit 2; }
+command -v tmux > /dev/null 2>&1 || { echo "win32: tmux is not installed" >&2; exit 2; }
+
+export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all
+E2E_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/kliv-wine.XXXXXX") || exit 2
+E2E_SOCKET="kliv-wine-$$"
+export TMUX_TMPDIR="$E2E_ROOT"
+unset TMUX TMUX_PANE
+cleanup() {
+    tmux -L "$E2E_SOCKET" -f /dev/null kill-server > /dev/null 2>&1
+    wineserver -k > /dev/null 2>&1
+    rm -rf "$E2E_ROOT"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# The prefix is made (or brought up to date) on its first start, which takes
+# a while: wait for that once, here, before any case counts its time.
+wine cmd /c echo ready > "$E2E_ROOT/ready" 2> /dev/null
+grep -q ready "$E2E_ROOT/ready" || { echo "win32: Wine does not start" >&2; exit 2; }
+e2e_tmux new-session -d -s keep -x 80 -y 25 "exec sleep 86400" || { echo "win32: tmux cannot start" >&2; exit 2; }
+
+seq=0
+# start CASE: runs CASE.bat in a fresh 80 x 25 console.
+start() {
+    seq=$((seq + 1))
+    E2E_WORK="$E2E_ROOT/c$seq"
+    mkdir -p "$E2E_WORK"
+    cp "$build"/kliv.exe "$build"/minipause.exe "$build"/adscreen.exe "$build"/KLIV.HLP \
+       "$build"/e2e-tools/press.exe "$build"/e2e-tools/constate.exe \
+       "$here/record.bat" "$here/$1.bat" "$E2E_WORK/"
+    e2e_end
+    E2E_SESSION="w$seq"
+    e2e_tmux new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
+        "cd '$E2E_WORK' && wine cmd /c $1.bat; echo \"rc=\$?\" > '$E2E_WORK/cmd.rc'; exec sleep 3600"
+}
+
+# finished: waits until cmd has ended.
+finished() {
+    e2e_wait_file "$E2E_WORK/cmd.rc" || { e2e_fail "cmd ends within ${E2E_TIMEOUT}s"; return 1; }
+}
+
+# expect_results TEXT: results.txt holds exactly TEXT (lines; trailing blanks dropped).
+expect_results() {
+    e2e_expect_eq "$CASE: what the batch file found" "$1" \
+        "$(tr -d '\r' < "$E2E_WORK/results.txt" 2> /dev/null | sed 's/ *$//')"
+}
+
+# expect_console_back: modes and cursor after the program as before it.
+expect_console_back() {
+    local before after
+    before=$(tr -d '\r' < "$E2E_WORK/state.before" 2> /dev/null)
+    after=$(tr -d '\r' < "$E2E_WORK/state.after" 2> /dev/null)
+    if [ -n "$before" ] && [ "$before" = "$after" ]; then
+        e2e_ok "$CASE: console modes and cursor given back ($after)"
+    else
+        e2e_fail "$CASE: console modes and cursor given back: before [$before], after [$after]"
+    fi
+}
+
+# The program took the row above its cursor as its echoed command line and
+# left the earlier output above it alone.
+expect_earlier_output() {
+    e2e_expect_eq "$CASE: earlier output stays" "Earlier output" "$(e2e_row 0 | sed 's/ *$//')"
+}
+
+# --- the cases ------------------------------------------------------------------
+
+CASE=any_key
+start any_key
+e2e_wait_for "Pres" && e2e_keys x
+finished && expect_results "any_key code=0" && expect_console_back && expect_earlier_output
+
+CASE=wait_t1
+start wait_t1
+finished && expect_results "wait_t1 code=1" && expect_console_back
+
+CASE=yes_no
+start yes_no
+# A key not in the list is passed over; n is N's code.
+e2e_wait_for "Y or N" && e2e_keys x && e2e_keys n
+finished && expect_results "yes_no code=78" && expect_console_back
+
+CASE=f3
+start f3
+e2e_wait_for "F3 to go on" && e2e_keys F3
+finished && expect_results "f3 code=153" && expect_console_back
+
+CASE=ctrl_c
+start ctrl_c
+e2e_wait_for "Control-Break" && e2e_ok "ctrl_c: the break box shows"
+finished && expect_results "ctrl_c code=200
+the script goes on" && expect_console_back
+
+CASE=hand_on
+start hand_on
+# The break handed on ends the batch job: nothing after kliv runs.
+finished && expect_results "started"
+
+CASE=command
+start command
+e2e_wait_for "hi from cmd" && e2e_ok "command: the command's output shows"
+finished && expect_results "command code=1" && expect_console_back
+
+CASE=env_path
+start env_path
+# cmd's own environment, changed by the batch file, is what kliv shows.
+e2e_wait_for 'PATH is C:\KLIVTEST;' && e2e_ok "env_path: \$%PATH% shows cmd's PATH"
+finished && expect_results "env_path code=1" && expect_console_back
+
+CASE=minipause
+start minipause
+if e2e_wait_for "...." && e2e_row_changes 1 5; then e2e_ok "minipause: the prompt animates"; else e2e_fail "minipause: the prompt animates"; fi
+e2e_keys x
+finished && expect_results "minipause code=0" && expect_console_back && expect_earlier_output
+
+CASE=adscreen
+start adscreen
+e2e_wait_for "press any key" && e2e_keys Enter
+finished && expect_results "adscreen code=21" && expect_console_back
+
+e2e_finish
