@@ -19,7 +19,7 @@ constexpr uint16_t back = 0x08, tab = 0x09, enter = 0x0D, shift = 0x10, control 
                    menu = 0x12, pause = 0x13, capital = 0x14, escape = 0x1B, space = 0x20,
                    prior = 0x21, next = 0x22, end = 0x23, home = 0x24, left = 0x25, up = 0x26,
                    right = 0x27, down = 0x28, insert = 0x2D, del = 0x2E, lwin = 0x5B,
-                   apps = 0x5D, f1 = 0x70, f12 = 0x7B, numlock = 0x90, scroll = 0x91,
+                   apps = 0x5D, divide = 0x6F, f1 = 0x70, f12 = 0x7B, numlock = 0x90, scroll = 0x91,
                    lshift = 0xA0, rmenu = 0xA5;
 }
 
@@ -99,6 +99,12 @@ bool keymap_translate(const key_press& p, pc::key_code& out)
     case vk::tab:
         out = shift ? pc::keys::shift_tab : pc::keys::tab;
         return true;
+    case vk::divide:
+        if (enhanced && !alt && !ctrl) {
+            out = {'/', 0xE0};  // the keypad's slash, as the enhanced BIOS gives it
+            return true;
+        }
+        break;
     default:
         break;
     }
