@@ -112,8 +112,6 @@ console_pc::console_pc()
         if (!stdin_ || stdin_ == INVALID_HANDLE_VALUE) {
             stdin_ = nullptr;
             input_eof_ = true;
-        } else {
-            stdin_pipe_ = GetFileType(stdin_) == FILE_TYPE_PIPE;
         }
         decoder_.options.lf_is_enter = true;
         decoder_.options.utf8 = false;

@@ -99,7 +99,6 @@ private:
     void* in_ = nullptr;   // the console input (CONIN$), nullptr without a console
     void* out_ = nullptr;  // the console screen buffer (CONOUT$)
     void* stdin_ = nullptr;  // standard input when there is no console
-    bool stdin_pipe_ = false;
     bool input_eof_ = false;
     bool console_[3] = {false, false, false};  // handle is the console
     unsigned long in_mode_ = 0, out_mode_ = 0;  // the modes found at start

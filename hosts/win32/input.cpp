@@ -16,6 +16,7 @@ namespace {
 
 constexpr int64_t ns_per_ms = 1000000;
 constexpr int64_t tick_ns = int64_t(65536ull * 1000000000ull / 1193180ull);
+constexpr int64_t esc_wait_ns = 50 * ns_per_ms;  // a lone Esc is told from a sequence
 
 DWORD timeout_ms(int64_t ns)
 {
@@ -104,44 +105,79 @@ void console_pc::take_console_events()
 }
 
 // No console: the bytes of standard input, decoded as the terminal host
-// decodes a pipe (a line feed is Enter).
+// decodes a pipe (a line feed is Enter). A pipe cannot be waited on, so a
+// thread reads them, one byte each time the program asks for more, so that
+// what the program does not take stays for the next one.
+namespace {
+
+struct stdin_reader {
+    HANDLE source = nullptr;
+    HANDLE want = nullptr;   // set: read one more byte
+    HANDLE ready = nullptr;  // set: the byte (or the end) is there
+    volatile LONG asked = 0;
+    uint8_t byte = 0;
+    volatile LONG ended = 0;
+};
+stdin_reader g_reader;
+
+DWORD WINAPI read_stdin(void*)
+{
+    for (;;) {
+        WaitForSingleObject(g_reader.want, INFINITE);
+        DWORD got = 0;
+        if (!ReadFile(g_reader.source, &g_reader.byte, 1, &got, nullptr) || got == 0) {
+            InterlockedExchange(&g_reader.ended, 1);
+            SetEvent(g_reader.ready);
+            return 0;
+        }
+        SetEvent(g_reader.ready);
+    }
+}
+
+}  // namespace
+
 void console_pc::take_stdin(int64_t timeout_ns)
 {
     if (!stdin_ || input_eof_ || keyboard_full())
         return;
-    if (stdin_pipe_) {
-        // A pipe cannot be waited on: look at it every tick until the time is up.
-        int64_t deadline = timeout_ns < 0 ? -1 : now_ns() + timeout_ns;
-        for (;;) {
-            DWORD avail = 0;
-            if (!PeekNamedPipe(stdin_, nullptr, 0, nullptr, &avail, nullptr)) {
-                input_eof_ = true;  // the writer has gone
-                break;
-            }
-            if (avail > 0)
-                break;
-            int64_t left = deadline < 0 ? tick_ns : deadline - now_ns();
-            if (left <= 0)
-                return;
-            HANDLE brk = break_event();
-            WaitForSingleObject(brk, timeout_ms(left < tick_ns ? left : tick_ns));
-            if (WaitForSingleObject(brk, 0) == WAIT_OBJECT_0) {
-                SetEvent(brk);
-                return;
-            }
-        }
-    }
-    if (!input_eof_) {
-        uint8_t buf[terminal::decoder_capacity];
-        DWORD got = 0;
-        DWORD room = DWORD(terminal::decoder_capacity - decoder_.len);
-        if (!ReadFile(stdin_, buf, room, &got, nullptr) || got == 0)
+    if (!g_reader.source) {
+        g_reader.source = stdin_;
+        g_reader.want = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        g_reader.ready = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        HANDLE t = CreateThread(nullptr, 0, read_stdin, nullptr, 0, nullptr);
+        if (!t || !g_reader.want || !g_reader.ready) {
             input_eof_ = true;
-        else
-            terminal::decoder_push(decoder_, buf, got);
+            return;
+        }
+        CloseHandle(t);
     }
     terminal::input_event ev;
-    while (!keyboard_full() && terminal::decoder_next(decoder_, input_eof_, ev))
+    bool pending = false;
+    for (;;) {
+        if (!g_reader.asked) {
+            g_reader.asked = 1;
+            SetEvent(g_reader.want);
+        }
+        HANDLE handles[2] = {g_reader.ready, break_event()};
+        DWORD r = WaitForMultipleObjects(2, handles, FALSE, timeout_ms(timeout_ns));
+        if (r != WAIT_OBJECT_0)
+            break;  // the time is up, or a break came
+        g_reader.asked = 0;
+        if (g_reader.ended) {
+            input_eof_ = true;
+            break;
+        }
+        terminal::decoder_push(decoder_, &g_reader.byte, 1);
+        if (terminal::decoder_next(decoder_, false, ev)) {
+            if (ev.kind == terminal::input_kind::key)
+                queue_key(ev.key);
+            break;
+        }
+        // The rest of an escape sequence follows at once, or the Esc is alone.
+        timeout_ns = esc_wait_ns;
+        pending = true;
+    }
+    while (!keyboard_full() && terminal::decoder_next(decoder_, input_eof_ || pending, ev))
         if (ev.kind == terminal::input_kind::key)
             queue_key(ev.key);
 }
