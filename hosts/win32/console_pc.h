@@ -94,6 +94,10 @@ private:
     int shown_row_ = -1, shown_col_ = -1;  // the console cursor as last set
     int shown_visible_ = -1, shown_size_ = -1;
     int win_top_ = 0, win_left_ = 0, win_rows_ = 0, win_cols_ = 0;
+    // What the last present showed, so that a present with nothing new is free.
+    std::vector<pc::cell> presented_;
+    int presented_row_ = -1, presented_col_ = -1;
+    uint8_t presented_start_ = 0, presented_end_ = 0;
     bool need_present_ = false;
 
     void* in_ = nullptr;   // the console input (CONIN$), nullptr without a console

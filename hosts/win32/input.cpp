@@ -195,14 +195,16 @@ void console_pc::pump(int64_t timeout_ns)
         take_break_flag();
         return;
     }
-    take_console_events();
-    if (key_count_ > 0 || timeout_ns == 0)
+    if (timeout_ns == 0) {
+        take_console_events();
         return;
+    }
+    // The console input is signalled while events wait in it.
     HANDLE handles[2] = {in_, break_event()};
     DWORD r = WaitForMultipleObjects(keyboard_full() ? 1 : 2, keyboard_full() ? handles + 1 : handles,
                                      FALSE, timeout_ms(timeout_ns));
-    (void)r;
-    take_console_events();
+    if (r == WAIT_OBJECT_0 && !keyboard_full())
+        take_console_events();
     take_break_flag();
 }
 

@@ -71,6 +71,7 @@ void console_pc::read_screen()
     video_.cursor[0].col = pc::video_clamp_col(video_, col);
     shown_row_ = row;
     shown_col_ = col;
+    presented_.clear();
     video_.pending_scroll = 0;
     video_.pending_clear = false;
 }
@@ -104,10 +105,25 @@ void console_pc::present()
     video_.pending_clear = false;
     if (!out_)
         return;
-    need_present_ = false;
-    window_changed();
     const int rows = video_.rows, cols = video_.cols;
     const pc::cell* page = pc::video_page(video_, video_.active_page);
+    const pc::cursor_pos& cur = video_.cursor[video_.active_page];
+    const size_t n = size_t(rows) * size_t(cols);
+    // Nothing new since the last present: one memory compare, no console call.
+    if (!need_present_ && presented_.size() == n && cur.row == presented_row_ &&
+        cur.col == presented_col_ && video_.cursor_start == presented_start_ &&
+        video_.cursor_end == presented_end_ &&
+        std::memcmp(presented_.data(), page, n * sizeof(pc::cell)) == 0)
+        return;
+    if (need_present_) {
+        need_present_ = false;
+        window_changed();
+    }
+    presented_.assign(page, page + n);
+    presented_row_ = cur.row;
+    presented_col_ = cur.col;
+    presented_start_ = video_.cursor_start;
+    presented_end_ = video_.cursor_end;
     const int vis_rows = rows < win_rows_ ? rows : win_rows_;
     const int vis_cols = cols < win_cols_ ? cols : win_cols_;
     std::vector<CHAR_INFO> run;
@@ -134,7 +150,6 @@ void console_pc::present()
                             &rect);
     }
 
-    const pc::cursor_pos& cur = video_.cursor[video_.active_page];
     int row = cur.row < win_rows_ ? cur.row : win_rows_ - 1;
     int col = cur.col < win_cols_ ? cur.col : win_cols_ - 1;
     if (row != shown_row_ || col != shown_col_) {
