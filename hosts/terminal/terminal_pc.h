@@ -32,33 +32,40 @@ public:
     // for main to return.
     int finish(int code);
 
-    // --- machine -------------------------------------------------------------
+    // --- machine: start and end (terminal_pc.cpp) ---------------------------
+    [[noreturn]] void exit(int code) override;
+    uint16_t dos_version() override { return 0x0500; }
+
+    // --- presenting (present.cpp) --------------------------------------------
     pc::video& vid() override { return video_; }
     bool set_video_mode(uint8_t mode, int rows) override;
     void beep() override;
+    void speaker(uint16_t hz) override;
+
+    // --- input and waiting (input.cpp) ---------------------------------------
+    bool enhanced_keyboard_present() override { return true; }
     bool key_peek(pc::key_code& k) override;
     pc::key_code key_read() override;
-    bool enhanced_keyboard_present() override { return true; }
     int mouse_reset() override;
     void mouse_watch(bool on) override;
     bool mouse_next(pc::mouse_event& e) override;
+    void wait_is_timed(bool timed) override { wait_timed_ = timed; }
     uint32_t ticks() override;
     void wait_ticks(uint16_t n) override;
     pc::dos_date date() override;
     pc::dos_time time_of_day() override;
     int64_t calendar_seconds() override;
-    void wait_is_timed(bool timed) override { wait_timed_ = timed; }
-    void speaker(uint16_t hz) override;
-    uint16_t dos_version() override { return 0x0500; }
+
+    // --- breaks (signals.cpp) ------------------------------------------------
+    bool take_break() override;
+    [[noreturn]] void break_default() override;
+
+    // --- the DOS facilities (dos.cpp) ----------------------------------------
     bool current_directory(int drive, char* out, size_t size) override;
     bool disk_free(int drive, pc::disk_space& out) override;
     int run_command(const char* command) override;
     void write_handle(int handle, const char* data, size_t count) override;
-    bool take_break() override;
-    [[noreturn]] void break_default() override;
-    [[noreturn]] void exit(int code) override;
     const char* master_environment_block() override;
-
     // The host path of a DOS path: drive C: is the host's own file system,
     // relative paths start in the process's current folder.
     std::string host_path(const char* dos_path) const override;
@@ -69,26 +76,30 @@ private:
     static constexpr int64_t esc_wait_ns = 50 * 1000000;  // a lone Esc is told from a sequence
     static constexpr int64_t report_wait_ns = 300 * 1000000;  // the time limit of a cursor report
 
+    // terminal_pc.cpp
     void start_terminal();
-    void enter_raw();
-    void leave_raw();
-    void give_back(bool final_position);
+    // present.cpp
     void present();
     void write_tty(const char* data, size_t n);
+    // input.cpp
     // Waits up to timeout_ns (-1: no limit) for input or a signal, then takes
     // in what came. Returns at once when something was taken in.
     void pump(int64_t timeout_ns);
     void take_input(const uint8_t* data, size_t n);
     void decode_ready(bool timed_out);
-    void handle_signals();
     void queue_key(pc::key_code k);
     bool keyboard_full() const { return key_count_ >= key_capacity; }
     // No terminal: what an empty poll means once the input has ended.
     void input_ended_poll(bool blocking);
+    bool ask_cursor_report();
     int64_t now_ns() const;
     uint64_t counts_now() const;
+    // signals.cpp
+    void enter_raw();
+    void leave_raw();
+    void give_back(bool final_position);
     void update_restore_text();
-    bool ask_cursor_report();
+    void handle_signals();
 
     pc::video video_;
     render_state shown_;
