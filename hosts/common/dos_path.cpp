@@ -68,7 +68,7 @@ std::string host_path(const std::string& dos_path, const dos_drive& drive)
     slashes(p);
     std::vector<std::string> parts;
     fs::path at;
-    if (drive.root.empty()) {
+    if (!drive.root) {
         if (p.empty())
             return "";
         if (p[0] == '/')
@@ -88,7 +88,7 @@ std::string host_path(const std::string& dos_path, const dos_drive& drive)
                 parts.push_back(part);
             }
         }
-        at = drive.root;
+        at = *drive.root;
     }
     for (const std::string& part : parts) {
         fs::path exact = at / part;
