@@ -3,14 +3,13 @@
 // time zone from Windows, not from the C library's TZ rules.
 #include <windows.h>
 
+#include "hosts/common/timer.h"
 #include "hosts/win32/console_pc.h"
 
 namespace win32 {
 
 namespace {
 
-constexpr uint64_t pit_hz = 1193180;
-constexpr uint32_t ticks_per_day = 0x1800B0;
 // 100-ns intervals from 1601-01-01 to 1970-01-01.
 constexpr int64_t epoch_offset = 116444736000000000LL;
 
@@ -33,12 +32,12 @@ int64_t console_pc::now_ns() const
 uint64_t console_pc::counts_now() const
 {
     uint64_t us = uint64_t(now_ns()) / 1000;
-    return start_counts_of_day_ + us / 1000000 * pit_hz + us % 1000000 * pit_hz / 1000000;
+    return start_counts_of_day_ + us / 1000000 * hosts::pit_hz + us % 1000000 * hosts::pit_hz / 1000000;
 }
 
 uint32_t console_pc::ticks()
 {
-    return uint32_t((counts_now() / 65536) % ticks_per_day);
+    return hosts::ticks_of_counts(counts_now());
 }
 
 pc::dos_date console_pc::date()

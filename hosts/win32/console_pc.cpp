@@ -4,9 +4,10 @@
 // handler, the program's memory and its exit.
 #include "hosts/win32/console_pc.h"
 
+#include "hosts/common/timer.h"
+
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdlib>
 
 namespace win32 {
@@ -62,7 +63,7 @@ console_pc::console_pc()
     GetLocalTime(&lt);
     uint64_t ms_of_day = ((uint64_t(lt.wHour) * 60 + lt.wMinute) * 60 + lt.wSecond) * 1000 +
                          lt.wMilliseconds;
-    start_counts_of_day_ = ms_of_day * 1193180 / 1000;
+    start_counts_of_day_ = ms_of_day * hosts::pit_hz / 1000;
 
     read_command_tail();
     read_environment();
@@ -123,9 +124,6 @@ console_pc::console_pc()
 console_pc::~console_pc()
 {
     finish(0);
-    files_.close_all();
-    for (void* b : blocks_)
-        std::free(b);
 }
 
 // Keys one by one, unechoed; Ctrl-C a key like any other (the program acts on
@@ -207,23 +205,6 @@ void console_pc::break_default()
     if (GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0))
         Sleep(5000);  // the default handler ends the process meanwhile
     ExitProcess(STATUS_CONTROL_C_EXIT);
-}
-
-void* console_pc::allocate(size_t size)
-{
-    void* b = std::calloc(1, size ? size : 1);
-    if (b)
-        blocks_.push_back(b);
-    return b;
-}
-
-void console_pc::release(void* block)
-{
-    auto it = std::find(blocks_.begin(), blocks_.end(), block);
-    if (it == blocks_.end())
-        return;
-    blocks_.erase(it);
-    std::free(block);
 }
 
 bool console_pc::set_video_mode(uint8_t mode, int rows)

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "hosts/file_table.h"
+#include "hosts/common/dos_host.h"
+#include "hosts/common/input_end.h"
 #include "hosts/terminal/decoder.h"
 #include "pc/machine.h"
 
 namespace win32 {
 
-class console_pc final : public pc::machine {
+class console_pc final : public hosts::dos_host {
 public:
     console_pc();
     ~console_pc() override;
@@ -42,26 +43,21 @@ public:
     int64_t calendar_seconds() override;
     void wait_is_timed(bool timed) override { wait_timed_ = timed; }
     void speaker(uint16_t hz) override;
-    const uint8_t* psp() override { return psp_; }
-    const char* environment() override { return env_block_.data(); }
     uint16_t dos_version() override { return 0x0500; }
     int current_drive() override;
     bool current_directory(int drive, char* out, size_t size) override;
     bool disk_free(int drive, pc::disk_space& out) override;
     int file_open(const char* path) override;
-    int file_read(int handle, void* buffer, size_t count) override;
-    long file_seek(int handle, long offset, int whence) override;
-    void file_close(int handle) override;
     bool file_exists(const char* path) override;
     int run_command(const char* command) override;
     void write_handle(int handle, const char* data, size_t count) override;
     bool take_break() override;
     [[noreturn]] void break_default() override;
-    void* allocate(size_t size) override;
-    void release(void* block) override;
     [[noreturn]] void exit(int code) override;
     const char* master_environment_block() override;
     int64_t local_to_calendar(const pc::dos_date& d, const pc::dos_time& t) override;
+    // DOS paths are Windows paths: only the code page differs (UTF-8 here).
+    std::string host_path(const char* dos_path) const override;
 
 private:
     // console_pc.cpp: start, the console's modes, the break.
@@ -123,8 +119,7 @@ private:
 
     int empty_polls_ = 0;
     bool wait_timed_ = false;
-    int untimed_polls_ = 0;
-    bool stand_in_given_ = false;
+    hosts::input_end input_end_;
 
     int64_t counter_hz_ = 1;
     int64_t start_counter_ = 0;
@@ -132,11 +127,7 @@ private:
     uint16_t tone_ = 0;
     bool finished_ = false;
 
-    uint8_t psp_[256] = {};
-    std::vector<char> env_block_;
     std::vector<char> master_block_;
-    hosts::file_table files_;
-    std::vector<void*> blocks_;
 };
 
 }  // namespace win32

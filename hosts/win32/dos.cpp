@@ -7,10 +7,11 @@
 #include <cstring>
 #include <cwctype>
 
+#include "hosts/common/dos_process.h"
+#include "hosts/common/text.h"
 #include "hosts/win32/console_pc.h"
 #include "hosts/win32/parent_env.h"
 #include "hosts/win32/text.h"
-#include "pc/video.h"
 
 namespace win32 {
 
@@ -55,10 +56,10 @@ size_t command_name_length(const wchar_t* line)
 
 // An environment block of the system (NAME=VALUE strings in UTF-16) as DOS
 // keeps one: names upper case, cmd's "=C:" entries of the drives' current
-// directories left out, code page 437, an empty string last.
+// directories left out, code page 437.
 std::vector<char> dos_block(const wchar_t* block)
 {
-    std::vector<char> out;
+    std::vector<std::string> strings;
     for (const wchar_t* e = block; e && *e; e += std::wcslen(e) + 1) {
         if (*e == L'=')
             continue;
@@ -69,11 +70,9 @@ std::vector<char> dos_block(const wchar_t* block)
             if (c >= 'a' && c <= 'z')
                 c = char(c - 'a' + 'A');
         }
-        out.insert(out.end(), s.begin(), s.end());
-        out.push_back('\0');
+        strings.push_back(s);
     }
-    out.push_back('\0');
-    return out;
+    return hosts::environment_block(strings);
 }
 
 std::wstring drive_root(int drive)  // 1 = A:
@@ -99,12 +98,7 @@ void console_pc::read_command_tail()
         const wchar_t* rest = line + command_name_length(line);
         tail = text_to_cp437(rest, std::wcslen(rest));
     }
-    size_t n = tail.size() < 126 ? tail.size() : 126;
-    psp_[0] = 0xCD;
-    psp_[1] = 0x20;
-    psp_[0x80] = uint8_t(n);
-    std::memcpy(psp_ + 0x81, tail.data(), n);
-    psp_[0x81 + n] = 0x0D;
+    hosts::psp_init(psp_, tail);
 }
 
 void console_pc::read_environment()
@@ -182,8 +176,14 @@ bool console_pc::disk_free(int drive, pc::disk_space& out)
     return true;
 }
 
-// Files: DOS paths are Windows paths ("\" and "/" both separate, names match
-// without regard to case), only the code page differs.
+// Files: DOS paths are Windows paths ("\\" and "/" both separate, names match
+// without regard to case, every drive is there); only the code page differs,
+// and files are opened by their UTF-16 names.
+std::string console_pc::host_path(const char* dos_path) const
+{
+    return hosts::cp437_to_utf8(dos_path);
+}
+
 int console_pc::file_open(const char* path)
 {
     std::wstring w = text_from_cp437(path, std::strlen(path));
@@ -193,18 +193,6 @@ int console_pc::file_open(const char* path)
     std::FILE* f = _wfopen(w.c_str(), L"rb");
     return f ? files_.add(f) : -1;
 }
-
-int console_pc::file_read(int handle, void* buffer, size_t count)
-{
-    return files_.read(handle, buffer, count);
-}
-
-long console_pc::file_seek(int handle, long offset, int whence)
-{
-    return files_.seek(handle, offset, whence);
-}
-
-void console_pc::file_close(int handle) { files_.close(handle); }
 
 bool console_pc::file_exists(const char* path)
 {
@@ -257,13 +245,7 @@ void console_pc::write_handle(int handle, const char* data, size_t count)
     if (handle != 1 && handle != 2)
         return;
     if (console_[handle] && out_) {
-        for (size_t i = 0; i < count; i++) {
-            uint8_t b = uint8_t(data[i]);
-            if (b == '\n')
-                pc::video_teletype(video_, '\r');
-            if (pc::video_teletype(video_, b))
-                beep();
-        }
+        hosts::console_write(*this, data, count);
         return;
     }
     // A file or a pipe gets the bytes as a DOS text stream writes them.

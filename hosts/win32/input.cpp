@@ -5,6 +5,7 @@
 // takes are read, so type-ahead reaches the next program.
 #include <windows.h>
 
+#include "hosts/common/timer.h"
 #include "hosts/win32/console_pc.h"
 #include "hosts/win32/keymap.h"
 
@@ -15,7 +16,7 @@ void* break_event();
 namespace {
 
 constexpr int64_t ns_per_ms = 1000000;
-constexpr int64_t tick_ns = int64_t(65536ull * 1000000000ull / 1193180ull);
+constexpr int64_t tick_ns = int64_t(hosts::tick_counts * 1000000000ull / hosts::pit_hz);
 constexpr int64_t esc_wait_ns = 50 * ns_per_ms;  // a lone Esc is told from a sequence
 
 DWORD timeout_ms(int64_t ns)
@@ -210,24 +211,15 @@ void console_pc::pump(int64_t timeout_ns)
 
 void console_pc::input_ended_poll(bool blocking)
 {
-    // Nobody can answer any more. A wait that ends at a time of its own (a
-    // time-out, a clock time) goes on until it; any other wait gets one
-    // Enter, and when it still waits after that, the program ends with 0.
-    if (!blocking) {
-        if (wait_timed_) {
-            untimed_polls_ = 0;
-            return;
-        }
-        if (++untimed_polls_ < 4)
-            return;
-        untimed_polls_ = 0;
-    }
-    if (!stand_in_given_) {
-        stand_in_given_ = true;
+    switch (input_end_.empty_poll(blocking, wait_timed_)) {
+    case hosts::input_end::verdict::wait_on:
+        break;
+    case hosts::input_end::verdict::enter:
         queue_key(pc::keys::enter);
-        return;
+        break;
+    case hosts::input_end::verdict::end:
+        exit(0);
     }
-    exit(0);
 }
 
 bool console_pc::key_peek(pc::key_code& k)
@@ -286,12 +278,12 @@ void console_pc::wait_ticks(uint16_t n)
     present();
     if (n == 0)
         return;
-    uint64_t target = (counts_now() / 65536 + n) * 65536;
+    uint64_t target = (counts_now() / hosts::tick_counts + n) * hosts::tick_counts;
     for (;;) {
         uint64_t now = counts_now();
         if (now >= target)
             break;
-        int64_t left = int64_t((target - now) * 1000000000ull / 1193180ull) + 1;
+        int64_t left = int64_t((target - now) * 1000000000ull / hosts::pit_hz) + 1;
         // Keys typed meanwhile stay in the console's buffer until asked for.
         if (in_)
             WaitForSingleObject(break_event(), timeout_ms(left));
