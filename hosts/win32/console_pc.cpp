@@ -5,6 +5,7 @@
 #include "hosts/win32/console_pc.h"
 
 #include "hosts/common/timer.h"
+#include "hosts/speaker/speaker.h"
 
 #include <windows.h>
 
@@ -67,6 +68,7 @@ console_pc::console_pc()
 
     read_command_tail();
     read_environment();
+    speaker::speaker_open();
 
     g_break_event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     SetConsoleCtrlHandler(on_control, TRUE);
@@ -168,7 +170,7 @@ int console_pc::finish(int code)
     if (finished_)
         return code & 0xFF;
     finished_ = true;
-    speaker(0);
+    speaker::speaker_close();
     give_back();
     return code & 0xFF;
 }

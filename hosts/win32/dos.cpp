@@ -9,6 +9,7 @@
 
 #include "hosts/common/dos_process.h"
 #include "hosts/common/text.h"
+#include "hosts/speaker/speaker.h"
 #include "hosts/win32/console_pc.h"
 #include "hosts/win32/parent_env.h"
 #include "hosts/win32/text.h"
@@ -266,6 +267,7 @@ void console_pc::write_handle(int handle, const char* data, size_t count)
 void console_pc::speaker(uint16_t hz)
 {
     tone_ = hz;
+    speaker::speaker_tone(hz);
 }
 
 }  // namespace win32

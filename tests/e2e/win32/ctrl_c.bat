@@ -2,6 +2,7 @@
 echo Earlier output
 echo The row above kliv's prompt
 constate > state.before
+set KLIV_SPEAKER=wav:beep.wav
 start /b press Pres C-c
 kliv
 call record ctrl_c

@@ -112,6 +112,15 @@ start ctrl_c
 e2e_wait_for "Control-Break" && e2e_ok "ctrl_c: the break box shows"
 finished && expect_results "ctrl_c code=200
 the script goes on" && expect_console_back
+# The break beep through the speaker engine, recorded: 450 Hz for nine ticks.
+if [ -s "$E2E_WORK/beep.wav" ]; then
+    read -r format ms hz <<< "$(e2e_wav_tone "$E2E_WORK/beep.wav")"
+    e2e_expect_eq "ctrl_c: the recording is a 16-bit mono WAV file" RIFF_WAVE_1_16 "$format"
+    e2e_expect "ctrl_c: the beep lasts about nine ticks (${ms} ms)" test "$ms" -ge 440 -a "$ms" -le 560
+    e2e_expect "ctrl_c: the beep is 450 Hz (${hz} Hz)" test "$hz" -ge 440 -a "$hz" -le 460
+else
+    e2e_fail "ctrl_c: KLIV_SPEAKER=wav: wrote no recording"
+fi
 
 CASE=hand_on
 start hand_on
