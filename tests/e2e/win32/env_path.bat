@@ -1,8 +1,8 @@
 @echo off
 echo Earlier output
-set PATH=C:\KLIVTEST;%PATH%
+set PATH=C:\KLIVTEST;C:\windows
 echo The row above kliv's prompt
 constate > state.before
-kliv "PATH is $%%PATH%%" /T3
+kliv /P PATH is $%%PATH%%.
 call record env_path
 constate > state.after

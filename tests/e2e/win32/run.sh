@@ -42,18 +42,22 @@ grep -q ready "$E2E_ROOT/ready" || { echo "win32: Wine does not start" >&2; exit
 e2e_tmux new-session -d -s keep -x 80 -y 25 "exec sleep 86400" || { echo "win32: tmux cannot start" >&2; exit 2; }
 
 seq=0
-# start CASE: runs CASE.bat in a fresh 80 x 25 console.
+# start CASE [ARGUMENTS]: runs CASE.bat (of this folder, or with a path) in a
+# fresh 80 x 25 console, in a folder that holds the programs.
 start() {
+    local bat=$1
+    shift
+    case $bat in */*) ;; *) bat=$here/$bat ;; esac
     seq=$((seq + 1))
     E2E_WORK="$E2E_ROOT/c$seq"
     mkdir -p "$E2E_WORK"
     cp "$build"/kliv.exe "$build"/minipause.exe "$build"/adscreen.exe "$build"/KLIV.HLP \
        "$build"/e2e-tools/press.exe "$build"/e2e-tools/constate.exe \
-       "$here/record.bat" "$here/$1.bat" "$E2E_WORK/"
+       "$here/record.bat" "$bat.bat" "$E2E_WORK/"
     e2e_end
     E2E_SESSION="w$seq"
     e2e_tmux new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
-        "cd '$E2E_WORK' && wine cmd /c $1.bat; echo \"rc=\$?\" > '$E2E_WORK/cmd.rc'; exec sleep 3600"
+        "cd '$E2E_WORK' && wine cmd /c $(basename "$bat").bat $*; echo \"rc=\$?\" > '$E2E_WORK/cmd.rc'; exec sleep 3600"
 }
 
 # finished: waits until cmd has ended.
@@ -127,6 +131,12 @@ start hand_on
 # The break handed on ends the batch job: nothing after kliv runs.
 finished && expect_results "started"
 
+CASE=dos_pause
+start dos_pause
+# cmd's own pause, whatever words this cmd uses for it.
+e2e_wait_for "ress any key to continue" && e2e_keys x
+finished && expect_results "dos_pause code=0" && expect_console_back
+
 CASE=command
 start command
 e2e_wait_for "hi from cmd" && e2e_ok "command: the command's output shows"
@@ -135,8 +145,9 @@ finished && expect_results "command code=1" && expect_console_back
 CASE=env_path
 start env_path
 # cmd's own environment, changed by the batch file, is what kliv shows.
-e2e_wait_for 'PATH is C:\KLIVTEST;' && e2e_ok "env_path: \$%PATH% shows cmd's PATH"
-finished && expect_results "env_path code=1" && expect_console_back
+e2e_wait_for 'PATH is C:\KLIVTEST;C:\windows.' && e2e_ok "env_path: \$%PATH% shows cmd's PATH" &&
+    e2e_keys x
+finished && expect_results "env_path code=0" && expect_console_back
 
 CASE=minipause
 start minipause
@@ -148,5 +159,36 @@ CASE=adscreen
 start adscreen
 e2e_wait_for "press any key" && e2e_keys Enter
 finished && expect_results "adscreen code=21" && expect_console_back
+
+# --- the example batch files ------------------------------------------------------
+examples=$here/../../../examples
+
+CASE=yes_no.bat
+start "$examples/yes_no"
+e2e_wait_for "Overwrite report.txt (y o" && e2e_keys y
+e2e_wait_for "Overwriting report.txt." && e2e_ok "yes_no.bat: y overwrites"
+finished && e2e_expect "yes_no.bat: report.txt written" test -s "$E2E_WORK/report.txt"
+
+CASE=menu.bat
+start "$examples/menu"
+e2e_wait_for "F3 Date" && e2e_keys x F3
+e2e_wait_for "== Date ==" && e2e_ok "menu.bat: F3 shows the date"
+e2e_wait_for "F3 Date" && e2e_keys F9
+e2e_wait_for "Bye." && e2e_ok "menu.bat: F9 quits"
+finished
+
+CASE=countdown.bat
+start "$examples/countdown" 2
+e2e_wait_for "Lift-off!" && e2e_ok "countdown.bat: two time-outs, then lift-off"
+finished
+
+CASE=backup.bat
+# A clock time two hours off, which the test never reaches.
+when=$(date -d '+2 hour' +%H:%M)
+start "$examples/backup" src dst "$when"
+mkdir -p "$E2E_WORK/src" && echo data > "$E2E_WORK/src/file.txt"
+e2e_wait_for "Backup at $when" && e2e_keys x
+e2e_wait_for "Key pressed: starting the backup now." && e2e_ok "backup.bat: a key starts it now"
+finished && e2e_expect "backup.bat: the files are copied" test -s "$E2E_WORK/dst/backup/file.txt"
 
 e2e_finish
