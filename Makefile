@@ -39,13 +39,15 @@ test-asan:
 test-fuzz: test-asan
 	fuzz/run_all.sh -b build-asan -t $(FUZZ_SECONDS)
 
-# The .exe files (build-win32), the batch-file cases under Wine in tmux, and
-# vpc.exe against the native vpc on the tests' command lines.
+# The .exe files (build-win32), the batch-file cases under Wine in tmux,
+# vpc.exe against the native vpc on the tests' command lines, and the zip.
 test-win32: build
 	cmake --preset win32 >/dev/null
 	cmake --build --preset win32 -j $(JOBS)
 	tests/e2e/win32/run.sh build-win32
 	tests/e2e/win32/vpc_same.sh build build-win32
+	cd build-win32 && cpack -G ZIP >/dev/null
+	cmake -DBUILD=build-win32 -DSOURCE=. -P packaging/check_zip.cmake
 
 test: test-gcc test-clang test-asan test-fuzz test-win32
 
