@@ -205,4 +205,29 @@ TEST(host_text, cp437_and_utf8_both_ways)
     EXPECT_EQ(hosts::lower_ascii("KLIV.Hlp \x80\xC9"), "kliv.hlp \x80\xC9");
 }
 
+TEST(host_disk_space, large_disks_fold_into_sixteen_bit_cluster_counts)
+{
+    struct row {
+        const char* what;
+        uint64_t total, free;
+        uint16_t spc, total_clusters, free_clusters;
+    };
+    constexpr uint64_t mb = 1024 * 1024;
+    const row rows[] = {
+        {"a small disk: one sector a cluster", 10 * mb, 4 * mb, 1, 20480, 8192},
+        {"just over 65535 sectors: two a cluster", 65536ull * 512, 512, 2, 32768, 0},
+        {"1 GB: 32 KB clusters", 1024 * mb, 512 * mb, 64, 32768, 16384},
+        {"a terabyte stops at 65535 clusters of 32 KB", 1024 * 1024 * mb, 600 * 1024 * mb, 64,
+         65535, 65535},
+        {"nothing free", 100 * mb, 0, 4, 51200, 0},
+    };
+    for (const row& r : rows) {
+        pc::disk_space d = hosts::dos_disk_space(r.total, r.free);
+        EXPECT_EQ(d.bytes_per_sector, 512) << r.what;
+        EXPECT_EQ(d.sectors_per_cluster, r.spc) << r.what;
+        EXPECT_EQ(d.total_clusters, r.total_clusters) << r.what;
+        EXPECT_EQ(d.free_clusters, r.free_clusters) << r.what;
+    }
+}
+
 }  // namespace

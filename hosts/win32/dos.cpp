@@ -161,19 +161,8 @@ bool console_pc::disk_free(int drive, pc::disk_space& out)
     DWORD spc, bps, free_c, total_c;
     if (!GetDiskFreeSpaceW(drive_root(drive).c_str(), &spc, &bps, &free_c, &total_c))
         return false;
-    // The DOS call counts in 16 bits: clusters of up to 64 sectors of 512
-    // bytes, so a large disk is reported as about 2 GB, as later DOS versions do.
     uint64_t cluster_bytes = uint64_t(spc) * bps;
-    uint64_t total = uint64_t(total_c) * cluster_bytes, avail = uint64_t(free_c) * cluster_bytes;
-    uint64_t s = 1;
-    while (s < 64 && total / (512 * s) > 65535)
-        s *= 2;
-    uint64_t cluster = 512 * s;
-    uint64_t tc = total / cluster, fc = avail / cluster;
-    out.bytes_per_sector = 512;
-    out.sectors_per_cluster = uint16_t(s);
-    out.total_clusters = uint16_t(tc > 65535 ? 65535 : tc);
-    out.free_clusters = uint16_t(fc > 65535 ? 65535 : fc);
+    out = hosts::dos_disk_space(uint64_t(total_c) * cluster_bytes, uint64_t(free_c) * cluster_bytes);
     return true;
 }
 

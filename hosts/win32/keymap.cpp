@@ -16,7 +16,7 @@ namespace {
 // Virtual keys of the console's key events.
 namespace vk {
 constexpr uint16_t back = 0x08, tab = 0x09, enter = 0x0D, shift = 0x10, control = 0x11,
-                   menu = 0x12, pause = 0x13, capital = 0x14, escape = 0x1B, space = 0x20,
+                   menu = 0x12, pause = 0x13, capital = 0x14, escape = 0x1B,
                    prior = 0x21, next = 0x22, end = 0x23, home = 0x24, left = 0x25, up = 0x26,
                    right = 0x27, down = 0x28, insert = 0x2D, del = 0x2E, lwin = 0x5B,
                    apps = 0x5D, divide = 0x6F, f1 = 0x70, f12 = 0x7B, numlock = 0x90, scroll = 0x91,
