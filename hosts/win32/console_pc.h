@@ -68,6 +68,7 @@ private:
     void read_screen();
     void present();
     bool window_changed();
+    void scroll_window(int k);
     // input.cpp: waits, console events and the bytes of standard input.
     void pump(int64_t timeout_ns);
     void take_console_events();

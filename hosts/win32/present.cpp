@@ -6,6 +6,7 @@
 // only when it changed.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "hosts/win32/console_pc.h"
@@ -98,13 +99,37 @@ bool console_pc::window_changed()
     return true;
 }
 
+// Whole-screen scrolls the program made: the console's own scrolling moves
+// the window's rows up, and the rows above the window with them, so the text
+// that leaves the top goes on into the console's history, as a console's own
+// output at the bottom does. Fewer cells are written after it, too.
+void console_pc::scroll_window(int k)
+{
+    const int rows = video_.rows, cols = video_.cols;
+    if (k <= 0 || k >= rows || rows != win_rows_ || cols != win_cols_ ||
+        shown_.size() != size_t(rows) * size_t(cols))
+        return;
+    SMALL_RECT all{SHORT(win_left_), 0, SHORT(win_left_ + cols - 1), SHORT(win_top_ + rows - 1)};
+    CHAR_INFO fill;
+    fill.Char.UnicodeChar = L' ';
+    fill.Attributes = 0x07;
+    if (!ScrollConsoleScreenBufferW(out_, &all, nullptr, COORD{SHORT(win_left_), SHORT(-k)}, &fill))
+        return;
+    std::memmove(shown_.data(), shown_.data() + size_t(k) * size_t(cols),
+                 size_t(rows - k) * size_t(cols) * sizeof(pc::cell));
+    std::fill(shown_.end() - std::ptrdiff_t(size_t(k) * size_t(cols)), shown_.end(), pc::blank_cell);
+}
+
 void console_pc::present()
 {
     take_break_flag();
+    int scroll = video_.pending_scroll;
     video_.pending_scroll = 0;
     video_.pending_clear = false;
     if (!out_)
         return;
+    if (scroll > 0 && !need_present_)
+        scroll_window(scroll);
     const int rows = video_.rows, cols = video_.cols;
     const pc::cell* page = pc::video_page(video_, video_.active_page);
     const pc::cursor_pos& cur = video_.cursor[video_.active_page];

@@ -15,7 +15,7 @@ E2E_TIMEOUT=${E2E_TIMEOUT:-30}   # Wine starts slowly on a busy machine
 
 build=$(cd "${1:?usage: run.sh BUILD_WIN32}" && pwd) || exit 2
 E2E_NAME=win32
-for f in kliv.exe minipause.exe adscreen.exe KLIV.HLP e2e-tools/press.exe e2e-tools/constate.exe e2e-tools/noenv.exe; do
+for f in kliv.exe minipause.exe adscreen.exe vpc.exe KLIV.HLP e2e-tools/press.exe e2e-tools/constate.exe e2e-tools/noenv.exe; do
     [ -e "$build/$f" ] || { echo "win32: $build/$f is missing; build the win32 preset first" >&2; exit 2; }
 done
 command -v wine > /dev/null 2>&1 || { echo "win32: wine is not installed" >&2; exit 2; }
@@ -166,6 +166,22 @@ CASE=adscreen
 start adscreen
 e2e_wait_for "press any key" && e2e_keys Enter
 finished && expect_results "adscreen code=21" && expect_console_back
+
+CASE=key_codes
+start key_codes
+# More keys than the screen has rows: the help scrolls the console, and what
+# the console shows is what vpc.exe shows for the same keys.
+keys=(a b c d e f g h i j k l m n o p q r s t u v w x y z 1 2 3)
+if e2e_wait_for "Press the key, I will tell you the return code"; then
+    e2e_keys "${keys[@]}"
+    e2e_wait_for "You pressed [3], the return is 51" &&
+        e2e_expect_eq "key_codes: the scrolled screen is the virtual PC's" \
+            "$(wine "$build/vpc.exe" --cursor 24,0 --input "$(printf 'wait:2 key:%s ' "${keys[@]}")" \
+                --snap 70 kliv '/K??' | tr -d '\r' | sed -n 2,26p | sed 's/ *$//')" \
+            "$(e2e_capture | sed 's/ *$//')"
+    e2e_keys Enter
+fi
+finished && expect_results "key_codes code=0" && expect_console_back
 
 # --- the example batch files ------------------------------------------------------
 examples=$here/../../../examples
