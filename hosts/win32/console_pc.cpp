@@ -92,7 +92,6 @@ console_pc::console_pc()
         out_ = out;
         in_mode_ = im;
         out_mode_ = om;
-        have_modes_ = true;
         g_in = in;
         g_in_mode = im;
         CONSOLE_CURSOR_INFO ci;

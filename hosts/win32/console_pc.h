@@ -103,7 +103,6 @@ private:
     bool input_eof_ = false;
     bool console_[3] = {false, false, false};  // handle is the console
     unsigned long in_mode_ = 0, out_mode_ = 0;  // the modes found at start
-    bool have_modes_ = false;
     bool in_our_mode_ = false;
     unsigned long cursor_size_ = 25;  // the cursor found at start
     bool cursor_visible_ = true;

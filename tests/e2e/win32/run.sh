@@ -173,7 +173,10 @@ start key_codes
 # the console shows is what vpc.exe shows for the same keys.
 keys=(a b c d e f g h i j k l m n o p q r s t u v w x y z 1 2 3)
 if e2e_wait_for "Press the key, I will tell you the return code"; then
-    e2e_keys "${keys[@]}"
+    for k in "${keys[@]}"; do
+        e2e_keys "$k"
+        e2e_wait_for "You pressed [${k^^}]" || break
+    done
     e2e_wait_for "You pressed [3], the return is 51" &&
         e2e_expect_eq "key_codes: the scrolled screen is the virtual PC's" \
             "$(wine "$build/vpc.exe" --cursor 24,0 --input "$(printf 'wait:2 key:%s ' "${keys[@]}")" \
