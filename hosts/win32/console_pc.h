@@ -119,6 +119,7 @@ private:
 
     int empty_polls_ = 0;
     bool wait_timed_ = false;
+    int64_t input_empty_ns_ = -1000000000;  // when a wait last found no console events
     hosts::input_end input_end_;
 
     int64_t counter_hz_ = 1;

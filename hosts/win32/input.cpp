@@ -18,6 +18,7 @@ namespace {
 constexpr int64_t ns_per_ms = 1000000;
 constexpr int64_t tick_ns = int64_t(hosts::tick_counts * 1000000000ull / hosts::pit_hz);
 constexpr int64_t esc_wait_ns = 50 * ns_per_ms;  // a lone Esc is told from a sequence
+constexpr int64_t input_fresh_ns = ns_per_ms;    // how long an empty input counts as known
 
 DWORD timeout_ms(int64_t ns)
 {
@@ -197,7 +198,11 @@ void console_pc::pump(int64_t timeout_ns)
         return;
     }
     if (timeout_ns == 0) {
-        take_console_events();
+        // A wait that just timed out found the input empty; a look straight
+        // after it would find the same (what comes meanwhile is seen at the
+        // next poll, or wakes the next wait at once).
+        if (now_ns() - input_empty_ns_ >= input_fresh_ns)
+            take_console_events();
         return;
     }
     // The console input is signalled while events wait in it.
@@ -206,6 +211,8 @@ void console_pc::pump(int64_t timeout_ns)
                                      FALSE, timeout_ms(timeout_ns));
     if (r == WAIT_OBJECT_0 && !keyboard_full())
         take_console_events();
+    else if (r == WAIT_TIMEOUT && !keyboard_full())
+        input_empty_ns_ = now_ns();
     take_break_flag();
 }
 
