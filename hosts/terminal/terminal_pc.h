@@ -32,6 +32,7 @@ public:
     bool set_video_mode(uint8_t mode, int rows) override;
     void beep() override;
     bool key_peek(pc::key_code& k) override;
+    bool key_peek_now(pc::key_code& k) override;
     pc::key_code key_read() override;
     bool enhanced_keyboard_present() override { return true; }
     int mouse_reset() override;
@@ -39,6 +40,8 @@ public:
     bool mouse_next(pc::mouse_event& e) override;
     uint32_t ticks() override;
     void wait_ticks(uint16_t n) override;
+    uint64_t timer_counts() override { return counts_now(); }
+    bool wait_input(uint64_t until) override;
     pc::dos_date date() override;
     pc::dos_time time_of_day() override;
     int64_t calendar_seconds() override;
@@ -107,6 +110,8 @@ private:
     frame presented_frame_;
     bool presented_valid_ = false;
 
+    // Keys, clicks and breaks taken in, and how many wait_input has seen.
+    uint64_t arrivals_ = 0, arrivals_seen_ = 0;
     static constexpr int key_capacity = 16;
     pc::key_code keys_[key_capacity];
     int key_first_ = 0, key_count_ = 0;
