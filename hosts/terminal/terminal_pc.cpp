@@ -874,6 +874,11 @@ bool terminal_pc::key_peek(pc::key_code& k)
         if (input_eof_)
             input_ended_poll(false);
     }
+    if (key_count_ == 0 && free_polls_ > 0) {
+        // The checks right after a sleep: the sleep already waited for input.
+        free_polls_--;
+        return false;
+    }
     if (key_count_ == 0) {
         // Nothing typed: a little time passes. A program that polls again and
         // again without waiting sleeps longer between polls.
@@ -986,6 +991,7 @@ void terminal_pc::wait_ticks(uint16_t n)
     present();
     if (n == 0)
         return;
+    free_polls_ = free_polls_after_sleep;
     uint64_t target = (counts_now() / tick_counts + n) * tick_counts;
     for (;;) {
         uint64_t now = counts_now();
@@ -1003,6 +1009,7 @@ void terminal_pc::wait_ticks(uint16_t n)
 bool terminal_pc::wait_input(uint64_t until)
 {
     empty_polls_ = 0;
+    free_polls_ = free_polls_after_sleep;
     present();
     for (;;) {
         if (g_break) {

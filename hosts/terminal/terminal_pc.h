@@ -122,6 +122,10 @@ private:
     int64_t last_press_ns_[3] = {0, 0, 0};
 
     int empty_polls_ = 0;      // empty key polls since the last wait
+    // Empty polls after a sleep that answer at once: the end-of-wait checks
+    // after a step's sleep make up to four, and the sleep was the wait.
+    static constexpr int free_polls_after_sleep = 4;
+    int free_polls_ = 0;
     bool wait_timed_ = false;  // the wait now polling ends at a time of its own
     int untimed_polls_ = 0;    // empty polls at the end of input in an untimed wait
     bool stand_in_given_ = false;

@@ -273,6 +273,7 @@ void virtual_pc::wait_ticks(uint16_t n)
 {
     if (n == 0)
         return;
+    wakeups_++;
     uint64_t now_tick = (start_counts_of_day_ + pit_) / tick_counts;
     uint64_t target = (now_tick + n) * tick_counts - start_counts_of_day_;
     advance(target - pit_);
@@ -283,6 +284,7 @@ bool virtual_pc::wait_input(uint64_t until)
     // Time jumps to the earlier of the deadline and the next scripted event.
     fire_due_events();
     const uint64_t limit = uint64_t(config_.limit) * tick_counts;
+    bool slept = false;
     for (;;) {
         if (arrivals_ != arrivals_seen_) {
             arrivals_seen_ = arrivals_;
@@ -290,6 +292,10 @@ bool virtual_pc::wait_input(uint64_t until)
         }
         if (timer_counts() >= until)
             return false;
+        if (!slept) {
+            slept = true;
+            wakeups_++;
+        }
         uint64_t target = until - start_counts_of_day_;
         uint64_t step = std::min({target, next_event_counts(), limit});
         advance(step > pit_ ? step - pit_ : 1);
@@ -352,6 +358,7 @@ bool virtual_pc::key_peek(pc::key_code& k)
         k = keys_.front();
         return true;
     }
+    wakeups_++;
     advance(poll_quantum);
     return false;
 }

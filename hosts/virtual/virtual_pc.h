@@ -143,6 +143,9 @@ public:
     std::vector<std::string> screen_attrs() const;
     std::vector<std::string> screen_ansi() const;
     uint64_t pit_counts() const { return pit_; }
+    // How often the program let time pass (an empty keyboard poll, a tick
+    // wait, an input wait that slept): each is a wake-up on a real host.
+    uint64_t wakeups() const { return wakeups_; }
     int allocations() const { return allocations_; }
     // The tone now sounding (0: silent).
     uint16_t tone() const { return tone_; }
@@ -164,6 +167,7 @@ private:
     bool break_pending_ = false;
     // Keys, clicks and breaks that have arrived, and how many wait_input has seen.
     uint64_t arrivals_ = 0, arrivals_seen_ = 0;
+    uint64_t wakeups_ = 0;
     uint64_t pit_ = 0;  // virtual time since start, in timer counts (1193180 a second)
     uint64_t start_counts_of_day_ = 0;
     int64_t start_epoch_ = 0;
