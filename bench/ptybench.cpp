@@ -606,7 +606,7 @@ int main(int argc, char** argv)
         exit_text = std::to_string(WEXITSTATUS(status));
     else if (WIFSIGNALED(status))
         exit_text = "signal-" + std::to_string(WTERMSIG(status));
-    std::printf("exit=%s wall=%.3f cpu=%.4f cpu_pct=%.3f maxrss_kb=%ld", exit_text.c_str(), wall, cpu,
+    std::printf("exit=%s wall=%.6f cpu=%.4f cpu_pct=%.3f maxrss_kb=%ld", exit_text.c_str(), wall, cpu,
                 wall > 0 ? cpu / wall * 100 : 0.0, maxrss_kb);
     if (key_sent && !killed)
         std::printf(" key_exit=%.2f", double(end - key_sent_ns) / 1e6);
