@@ -479,9 +479,19 @@ uint64_t next_wait_moment(pc::machine& m, bool text_changes)
     if (timeout_running())
         until = timeout_deadline();
     if (text_changes) {
-        uint64_t tick = screen::tick_boundary(m, 1);
-        if (tick < until)
-            until = tick;
+        // The tune plays a note per character written, at every tick; the
+        // variables change with the second at most (the time, the date, the
+        // free space), so the text is looked at in the tick the second turns.
+        uint64_t next = screen::tick_boundary(m, 1);
+        if (!settings.jingle_enabled) {
+            pc::dos_time t = m.time_of_day();
+            uint64_t turn = m.timer_counts() +
+                            ((100u - t.hundredths) * timer_counts_per_second + 99) / 100;
+            constexpr uint64_t counts_per_tick = 65536;
+            next = (turn + counts_per_tick - 1) / counts_per_tick * counts_per_tick;
+        }
+        if (next < until)
+            until = next;
     }
     if (settings.wait_until_enabled) {
         // The hour can only be reached when the minute turns.

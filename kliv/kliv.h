@@ -29,7 +29,8 @@ constexpr uint64_t timer_counts_per_second = 1193180;
 // changes none of the timing.
 int pause_ticks(pc::machine& m, int n);
 // When a wait that has nothing to animate must look again: the time-out, the
-// next tick when its text may change, the next minute for a wait-until time.
+// tick in which the second turns when its text may change (the next tick
+// with a tune), the next minute for a wait-until time.
 uint64_t next_wait_moment(pc::machine& m, bool text_changes);
 // 1 when the time of day matches the wait-until hour and minute.
 int hour_reached(pc::machine& m);

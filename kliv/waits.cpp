@@ -35,11 +35,11 @@ int static_wait(pc::machine& m, const char* text, int r, int c, int stop_after_w
     int limit = window_on() ? write_limit_window : write_limit_plain;
     int fg = settings.text_attribute & 0x0F, bg = (settings.text_attribute >> 4) & 0x0F;
 
-    // The text is looked at again once a tick when it can change (variables
-    // such as the time, or the tune that plays a note per character written)
-    // and otherwise never: between those moments the wait sleeps until a key,
-    // a click, the time-out or the wait-until minute. Expanded text that came
-    // out the same is not written again.
+    // The text is looked at again when it can change: once a second for
+    // variables such as the time, once a tick for the tune that plays a note
+    // per character written, and otherwise never. Between those moments the
+    // wait sleeps until a key, a click, the time-out or the wait-until
+    // minute. Expanded text that came out the same is not written again.
     const bool text_changes = settings.custom_prompt || settings.jingle_enabled;
     bool written = false;
     uint32_t written_tick = 0;

@@ -180,4 +180,34 @@ TEST(kliv_wake, a_wait_with_nothing_to_animate_sleeps)
     }
 }
 
+TEST(kliv_wake, standing_text_with_the_time_is_redrawn_as_the_second_turns)
+{
+    // Twenty seconds of "Time is $t" from 15:29:02.00: at every tick the
+    // screen shows the second of that moment or of a tick before, and the
+    // wait looks at the text about once a second, not once a tick.
+    vpc::config c = config_of(" /P Time is $t", "wait:364 key:x");
+    for (uint32_t k = 1; k < 364; k++)
+        c.snaps.push_back(k);
+    vpc::virtual_pc m(c);
+    vpc::result r = m.run(kliv::run);
+    ASSERT_FALSE(r.stopped);
+    auto second_at = [](uint64_t counts) { return int(2 + counts / counts_per_second); };
+    for (uint32_t k = 1; k < 364; k++) {
+        const std::string head = "--- snap " + std::to_string(k);
+        std::string shown;
+        for (size_t i = 0; i + 11 < r.log.size(); i++)
+            if (r.log[i] == head)
+                for (size_t j = i + 1; j <= i + 25 && shown.empty(); j++) {
+                    size_t at = r.log[j].find("Time is 15:29:");
+                    if (at != std::string::npos)
+                        shown = r.log[j].substr(at + 14, 2);
+                }
+        ASSERT_FALSE(shown.empty()) << k;
+        const int now = second_at(k * counts_per_tick), before = second_at((k - 1) * counts_per_tick);
+        const int seen = std::stoi(shown);
+        EXPECT_TRUE(seen == now || seen == before) << "tick " << k << " shows " << seen;
+    }
+    EXPECT_LE(m.wakeups(), 3u * 22u);
+}
+
 }  // namespace
