@@ -171,9 +171,14 @@ TEST(kliv_wake, a_wait_with_nothing_to_animate_sleeps)
         // 15:30 comes 58 seconds after the default start.
         {" /N /H15:31", "wait:1100 key:x", 10},
         {" /P /H15:30:1", "wait:3 key:x", 14},
+        // The help menu waiting for its topic key, and a topic for its keys.
+        {" /?", "wait:182 key:x", 10},
+        {" /?", "wait:5 key:A wait:177 key:Esc wait:1 key:x", 14},
     };
     for (auto t : cases) {
-        vpc::virtual_pc m(config_of(t.tail, t.events));
+        vpc::config c = config_of(t.tail, t.events);
+        c.files = KLIV_BUILD_DIR;  // where the build leaves KLIV.HLP
+        vpc::virtual_pc m(c);
         vpc::result r = m.run(kliv::run);
         ASSERT_FALSE(r.stopped) << t.tail << " " << t.events;
         EXPECT_LE(m.wakeups(), t.most) << t.tail;
