@@ -109,10 +109,16 @@ struct machine {
     // Sleeps until timer_counts() reaches `until` or input arrives that came
     // after the last call: a key, a mouse event, a break, the end of the
     // host's input. True when input woke it. The screen is presented first.
-    // By default the keyboard is polled until then.
+    // By default the keyboard is polled until then; a key already waiting
+    // (which the default cannot tell from a new one) answers after a tick.
     virtual bool wait_input(uint64_t until)
     {
         key_code k;
+        if (key_peek(k)) {
+            if (timer_counts() < until)
+                wait_ticks(1);
+            return true;
+        }
         while (timer_counts() < until)
             if (key_peek(k))
                 return true;

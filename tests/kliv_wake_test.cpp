@@ -215,4 +215,30 @@ TEST(kliv_wake, standing_text_with_the_time_is_redrawn_as_the_second_turns)
     EXPECT_LE(m.wakeups(), 3u * 22u);
 }
 
+// What a host without a sleeping wait of its own gets: the machine's
+// default polls the keyboard until the moment, and a key left waiting answers
+// after a tick instead of at once again and again.
+TEST(machine_default, wait_input_polls_until_a_key_or_the_moment)
+{
+    static bool woke[3];
+    static uint64_t at[3];
+    vpc::virtual_pc m(config_of("", "wait:10 key:x"));
+    m.run([](pc::machine& pm) {
+        woke[0] = pm.machine::wait_input(pm.timer_counts() + 5 * counts_per_tick);
+        at[0] = pm.timer_counts();
+        woke[1] = pm.machine::wait_input(UINT64_MAX);
+        at[1] = pm.timer_counts();
+        woke[2] = pm.machine::wait_input(pm.timer_counts() + 20 * counts_per_tick);
+        at[2] = pm.timer_counts();
+        pm.exit(0);
+    });
+    EXPECT_FALSE(woke[0]);
+    EXPECT_TRUE(woke[1]);
+    EXPECT_TRUE(woke[2]);
+    EXPECT_GE(at[1] - at[0], 4 * counts_per_tick);  // from 5 ticks on to the key at 10
+    EXPECT_LE(at[1] - at[0], 6 * counts_per_tick);
+    EXPECT_GT(at[2], at[1]);  // the waiting key: up to the next tick
+    EXPECT_LE(at[2] - at[1], counts_per_tick);
+}
+
 }  // namespace
