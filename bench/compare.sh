@@ -118,7 +118,10 @@ for i in "${!rows[@]}"; do
     kmax[$i]=$(figure "$i" key_exit max)
   fi
   rss[$i]=$(figure "$i" maxrss_kb)
-  frame[$i]=$(figure "$i" first_frame)
+  # A peer draws no frame of its own: what it shows first is the typed key's echo.
+  frame[$i]=-
+  IFS='|' read -r _ _ is_peer _ <<<"${rows[$i]}"
+  [ "$is_peer" = 1 ] || frame[$i]=$(figure "$i" first_frame)
 done
 # The best peer of each figure: the smallest.
 best() { # array-name
