@@ -29,10 +29,21 @@ void restore_input_mode()
         SetConsoleMode(g_in, g_in_mode);
 }
 
+// Set while the break is handed on: the Ctrl-C this program sent itself.
+volatile LONG g_handing_on = 0;
+
 BOOL WINAPI on_control(DWORD event)
 {
     switch (event) {
     case CTRL_C_EVENT:
+        if (g_handing_on) {
+            // The same Ctrl-C reaches cmd; it is acted on there before cmd
+            // learns that this program has ended, so the default action
+            // (the end) comes a moment later.
+            Sleep(250);
+            return FALSE;
+        }
+        [[fallthrough]];
     case CTRL_BREAK_EVENT:
         // Acted on at the program's next break check point, as DOS does.
         InterlockedExchange(&g_break, 1);
@@ -201,10 +212,10 @@ void console_pc::break_default()
     // terminate the batch job.
     finish(0);
     std::fflush(nullptr);
-    SetConsoleCtrlHandler(on_control, FALSE);
+    InterlockedExchange(&g_handing_on, 1);
     SetConsoleCtrlHandler(nullptr, FALSE);
     if (GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0))
-        Sleep(5000);  // the default handler ends the process meanwhile
+        Sleep(5000);  // the default action ends the process meanwhile
     ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 

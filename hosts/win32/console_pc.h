@@ -31,6 +31,7 @@ public:
     bool set_video_mode(uint8_t mode, int rows) override;
     void beep() override;
     bool key_peek(pc::key_code& k) override;
+    bool key_peek_now(pc::key_code& k) override;
     pc::key_code key_read() override;
     bool enhanced_keyboard_present() override { return true; }
     int mouse_reset() override;
@@ -38,6 +39,8 @@ public:
     bool mouse_next(pc::mouse_event& e) override;
     uint32_t ticks() override;
     void wait_ticks(uint16_t n) override;
+    uint64_t timer_counts() override { return counts_now(); }
+    bool wait_input(uint64_t until) override;
     pc::dos_date date() override;
     pc::dos_time time_of_day() override;
     int64_t calendar_seconds() override;
@@ -118,6 +121,11 @@ private:
     unsigned long mouse_buttons_ = 0;  // buttons held at the last mouse event
 
     int empty_polls_ = 0;
+    // Keys, clicks and breaks taken in, and how many wait_input has seen.
+    uint64_t arrivals_ = 0, arrivals_seen_ = 0;
+    // The keyboard checks right after a sleep cost no time of their own.
+    static constexpr int free_polls_after_sleep = 4;
+    int free_polls_ = 0;
     bool wait_timed_ = false;
     int64_t input_empty_ns_ = -1000000000;  // when a wait last found no console events
     hosts::input_end input_end_;

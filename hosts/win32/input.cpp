@@ -32,6 +32,7 @@ DWORD timeout_ms(int64_t ns)
 
 void console_pc::queue_key(pc::key_code k)
 {
+    arrivals_++;
     if (keyboard_full())
         return;  // the BIOS buffer is full: the key is lost, as on the PC
     keys_[(key_first_ + key_count_) % key_capacity] = k;
@@ -58,6 +59,7 @@ void console_pc::take_mouse(const void* record)
             continue;
         mouse_events_.push_back({b.button, now ? pc::mouse_action::press : pc::mouse_action::release,
                                  row, col});
+        arrivals_++;
         if (now && (m.dwEventFlags & DOUBLE_CLICK))
             mouse_events_.push_back({b.button, pc::mouse_action::double_click, row, col});
     }
@@ -237,6 +239,11 @@ bool console_pc::key_peek(pc::key_code& k)
         if (input_eof_ && !in_)
             input_ended_poll(false);
     }
+    if (key_count_ == 0 && free_polls_ > 0) {
+        // The checks right after a sleep: the sleep already waited for input.
+        free_polls_--;
+        return false;
+    }
     if (key_count_ == 0) {
         // Nothing typed: a little time passes. A program that polls again and
         // again without waiting sleeps longer between polls.
@@ -255,6 +262,15 @@ bool console_pc::key_peek(pc::key_code& k)
     if (key_count_ == 0)
         return false;
     empty_polls_ = 0;
+    k = keys_[key_first_];
+    return true;
+}
+
+bool console_pc::key_peek_now(pc::key_code& k)
+{
+    pump(0);
+    if (key_count_ == 0)
+        return false;
     k = keys_[key_first_];
     return true;
 }
@@ -285,6 +301,7 @@ void console_pc::wait_ticks(uint16_t n)
     present();
     if (n == 0)
         return;
+    free_polls_ = free_polls_after_sleep;
     uint64_t target = (counts_now() / hosts::tick_counts + n) * hosts::tick_counts;
     for (;;) {
         uint64_t now = counts_now();
@@ -296,6 +313,35 @@ void console_pc::wait_ticks(uint16_t n)
             WaitForSingleObject(break_event(), timeout_ms(left));
         else
             pump(left);
+        if (need_present_)
+            present();
+    }
+}
+
+bool console_pc::wait_input(uint64_t until)
+{
+    empty_polls_ = 0;
+    free_polls_ = free_polls_after_sleep;
+    present();
+    for (;;) {
+        take_break_flag();
+        if (arrivals_ != arrivals_seen_) {
+            arrivals_seen_ = arrivals_;
+            return true;
+        }
+        // Nobody can answer any more: the program's next look at the keyboard
+        // decides (input_ended_poll); a timed wait sleeps on to its time.
+        if (!in_ && input_eof_ && !wait_timed_)
+            return true;
+        uint64_t now = counts_now();
+        if (now >= until)
+            return false;
+        // Far-off moments are slept towards an hour at a time.
+        uint64_t left = until - now;
+        constexpr uint64_t hour = hosts::pit_hz * 3600;
+        int64_t ns = left > hour ? int64_t(3600) * 1000000000LL
+                                 : int64_t(left * 1000000000ull / hosts::pit_hz) + 1;
+        pump(ns);
         if (need_present_)
             present();
     }

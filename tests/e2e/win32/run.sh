@@ -21,7 +21,8 @@ done
 command -v wine > /dev/null 2>&1 || { echo "win32: wine is not installed" >&2; exit 2; }
 command -v tmux > /dev/null 2>&1 || { echo "win32: tmux is not installed" >&2; exit 2; }
 
-export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all
+# The speaker stays silent (a case that listens records it to a WAV file).
+export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all KLIV_SPEAKER=off
 E2E_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/kliv-wine.XXXXXX") || exit 2
 E2E_SOCKET="kliv-wine-$$"
 export TMUX_TMPDIR="$E2E_ROOT"
