@@ -10,6 +10,7 @@
 
 #include "hosts/common/dos_host.h"
 #include "hosts/common/input_end.h"
+#include "hosts/common/key_pacing.h"
 #include "hosts/terminal/decoder.h"
 #include "pc/machine.h"
 
@@ -120,12 +121,7 @@ private:
     bool mouse_on_ = false;
     unsigned long mouse_buttons_ = 0;  // buttons held at the last mouse event
 
-    int empty_polls_ = 0;
-    // Keys, clicks and breaks taken in, and how many wait_input has seen.
-    uint64_t arrivals_ = 0, arrivals_seen_ = 0;
-    // The keyboard checks right after a sleep cost no time of their own.
-    static constexpr int free_polls_after_sleep = 4;
-    int free_polls_ = 0;
+    hosts::key_pacing pacing_;  // the looks at the keyboard and the waits for input
     bool wait_timed_ = false;
     int64_t input_empty_ns_ = -1000000000;  // when a wait last found no console events
     hosts::input_end input_end_;

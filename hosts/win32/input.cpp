@@ -16,7 +16,6 @@ void* break_event();
 namespace {
 
 constexpr int64_t ns_per_ms = 1000000;
-constexpr int64_t tick_ns = int64_t(hosts::tick_counts * 1000000000ull / hosts::pit_hz);
 constexpr int64_t esc_wait_ns = 50 * ns_per_ms;  // a lone Esc is told from a sequence
 constexpr int64_t input_fresh_ns = ns_per_ms;    // how long an empty input counts as known
 
@@ -32,7 +31,7 @@ DWORD timeout_ms(int64_t ns)
 
 void console_pc::queue_key(pc::key_code k)
 {
-    arrivals_++;
+    pacing_.arrived();
     if (keyboard_full())
         return;  // the BIOS buffer is full: the key is lost, as on the PC
     keys_[(key_first_ + key_count_) % key_capacity] = k;
@@ -59,7 +58,7 @@ void console_pc::take_mouse(const void* record)
             continue;
         mouse_events_.push_back({b.button, now ? pc::mouse_action::press : pc::mouse_action::release,
                                  row, col});
-        arrivals_++;
+        pacing_.arrived();
         if (now && (m.dwEventFlags & DOUBLE_CLICK))
             mouse_events_.push_back({b.button, pc::mouse_action::double_click, row, col});
     }
@@ -239,17 +238,11 @@ bool console_pc::key_peek(pc::key_code& k)
         if (input_eof_ && !in_)
             input_ended_poll(false);
     }
-    if (key_count_ == 0 && free_polls_ > 0) {
-        // The checks right after a sleep: the sleep already waited for input.
-        free_polls_--;
-        return false;
-    }
+    if (key_count_ == 0 && pacing_.free_poll())
+        return false;  // the checks right after a sleep: the sleep already waited
     if (key_count_ == 0) {
-        // Nothing typed: a little time passes. A program that polls again and
-        // again without waiting sleeps longer between polls.
-        empty_polls_++;
-        int64_t quantum = empty_polls_ > 3 ? tick_ns / 4 : tick_ns / 16;
-        int64_t deadline = now_ns() + quantum;
+        // Nothing typed: a little time passes.
+        int64_t deadline = now_ns() + pacing_.empty_poll_ns();
         for (;;) {
             int64_t left = deadline - now_ns();
             if (left <= 0 || key_count_ > 0)
@@ -261,7 +254,7 @@ bool console_pc::key_peek(pc::key_code& k)
     }
     if (key_count_ == 0)
         return false;
-    empty_polls_ = 0;
+    pacing_.key_found();
     k = keys_[key_first_];
     return true;
 }
@@ -277,7 +270,7 @@ bool console_pc::key_peek_now(pc::key_code& k)
 
 pc::key_code console_pc::key_read()
 {
-    empty_polls_ = 0;
+    pacing_.key_found();
     for (;;) {
         take_break_flag();
         if (key_count_ > 0) {
@@ -297,11 +290,11 @@ pc::key_code console_pc::key_read()
 
 void console_pc::wait_ticks(uint16_t n)
 {
-    empty_polls_ = 0;
+    pacing_.key_found();
     present();
     if (n == 0)
         return;
-    free_polls_ = free_polls_after_sleep;
+    pacing_.slept();
     uint64_t target = (counts_now() / hosts::tick_counts + n) * hosts::tick_counts;
     for (;;) {
         uint64_t now = counts_now();
@@ -320,15 +313,12 @@ void console_pc::wait_ticks(uint16_t n)
 
 bool console_pc::wait_input(uint64_t until)
 {
-    empty_polls_ = 0;
-    free_polls_ = free_polls_after_sleep;
+    pacing_.slept();
     present();
     for (;;) {
         take_break_flag();
-        if (arrivals_ != arrivals_seen_) {
-            arrivals_seen_ = arrivals_;
+        if (pacing_.news())
             return true;
-        }
         // Nobody can answer any more: the program's next look at the keyboard
         // decides (input_ended_poll); a timed wait sleeps on to its time.
         if (!in_ && input_eof_ && !wait_timed_)
@@ -336,12 +326,7 @@ bool console_pc::wait_input(uint64_t until)
         uint64_t now = counts_now();
         if (now >= until)
             return false;
-        // Far-off moments are slept towards an hour at a time.
-        uint64_t left = until - now;
-        constexpr uint64_t hour = hosts::pit_hz * 3600;
-        int64_t ns = left > hour ? int64_t(3600) * 1000000000LL
-                                 : int64_t(left * 1000000000ull / hosts::pit_hz) + 1;
-        pump(ns);
+        pump(hosts::key_pacing::sleep_ns(now, until));
         if (need_present_)
             present();
     }
