@@ -2,7 +2,8 @@
 rem record.bat NAME: appends "NAME code=N" to results.txt, N the exit code
 rem of the program run before it, found as a batch file finds it: IF
 rem ERRORLEVEL from the highest code down.
-if errorlevel 202 goto other
+if errorlevel 203 goto other
+if errorlevel 202 goto c202
 if errorlevel 201 goto c201
 if errorlevel 200 goto c200
 if errorlevel 154 goto other
@@ -14,6 +15,9 @@ if errorlevel 21 goto c21
 if errorlevel 2 goto other
 if errorlevel 1 goto c1
 echo %1 code=0>> results.txt
+goto end
+:c202
+echo %1 code=202>> results.txt
 goto end
 :c201
 echo %1 code=201>> results.txt

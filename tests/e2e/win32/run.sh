@@ -43,6 +43,7 @@ grep -q ready "$E2E_ROOT/ready" || { echo "win32: Wine does not start" >&2; exit
 e2e_tmux new-session -d -s keep -x 80 -y 25 "exec sleep 86400" || { echo "win32: tmux cannot start" >&2; exit 2; }
 
 seq=0
+pane_env=  # NAME=VALUE words for the next case's Wine
 # start CASE [ARGUMENTS]: runs CASE.bat (of this folder, or with a path) in a
 # fresh 80 x 25 console, in a folder that holds the programs.
 start() {
@@ -58,7 +59,7 @@ start() {
     e2e_end
     E2E_SESSION="w$seq"
     e2e_tmux new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
-        "cd '$E2E_WORK' && wine cmd /c $(basename "$bat").bat $*; echo \"rc=\$?\" > '$E2E_WORK/cmd.rc'; exec sleep 3600"
+        "cd '$E2E_WORK' && env $pane_env wine cmd /c $(basename "$bat").bat $*; echo \"rc=\$?\" > '$E2E_WORK/cmd.rc'; exec sleep 3600"
 }
 
 # finished: waits until cmd has ended.
@@ -186,6 +187,32 @@ if e2e_wait_for "Press the key, I will tell you the return code"; then
     e2e_keys Enter
 fi
 finished && expect_results "key_codes code=0" && expect_console_back
+
+CASE=zone
+# Windows' own time zone (Wine takes it from TZ): the local time shown is New
+# York's, and the calendar seconds of it are the real ones.
+t0=$(date +%s)
+pane_env="TZ=America/New_York"
+start zone
+pane_env=
+if e2e_wait_for "epoch "; then
+    t1=$(date +%s)
+    shown=$(e2e_capture | grep -o 'epoch [0-9]* local [0-9:]*')
+    epoch=$(awk '{ print $2 + 0 }' <<< "$shown")
+    e2e_expect "zone: \$Z is the calendar seconds ($shown, now $t1)" \
+        test "$epoch" -ge $((t0 - 1)) -a "$epoch" -le $((t1 + 1))
+    e2e_expect_match "zone: \$T is New York's time" \
+        "local ($(TZ=America/New_York date -d "@$t0" +%H:%M)|$(TZ=America/New_York date -d "@$t1" +%H:%M))" "$shown"
+    e2e_keys x
+fi
+finished && expect_results "zone code=0"
+
+CASE=clock_time
+# The clock time of this minute is reached at once (202); late in a minute
+# the case waits for the next one, so the minute cannot turn under it.
+while [ "$(date +%S)" -ge 55 ]; do sleep 0.2; done
+start clock_time "$(date +%H:%M)"
+finished && expect_results "clock_time code=202"
 
 # --- the example batch files ------------------------------------------------------
 examples=$here/../../../examples
