@@ -20,15 +20,16 @@ namespace kliv {
 namespace {
 
 // --- layout state ------------------------------------------------------------
-// The cells under the frame: rows r-1 .. r+2 of the frame's columns. Sized
-// for screens far wider than 80 columns; a wider frame is cut at its right.
-constexpr int area_rows = 4, area_columns = 1024;
-uint8_t prompt_area_copy[area_rows * area_columns * 2];
+// The cells under the frame: rows r-1 .. r+2 of the frame's columns, as
+// wide as the screen. Both copies are sized from the screen at the time they
+// are taken and come from the machine's memory, so a small PC keeps its data
+// segment for the heap; they live until the program ends.
+constexpr int area_rows = 4;
+uint8_t* prompt_area_copy = nullptr;
 bool prompt_area_saved = false;
 
-// The whole screen for clear-and-centre mode 2, as many rows as fit.
-constexpr int screen_copy_cells = 16384;
-uint8_t screen_copy[screen_copy_cells * 2];
+// The whole screen for clear-and-centre mode 2.
+uint8_t* screen_copy = nullptr;
 bool screen_copy_valid = false;
 int screen_copy_rows = 0;
 int screen_copy_cursor_row = 0, screen_copy_cursor_col = 0;
@@ -73,13 +74,21 @@ rect prompt_area(int r, int c, int n)
     int last_row = settings.max_row - 1, last_col = settings.max_col - 1;
     rect a{clamp(r - 1, 0, last_row), clamp(c - 5, 0, last_col), clamp(r + 2, 0, last_row),
            clamp(c + n + 6, 0, last_col)};
-    if (a.right - a.left + 1 > area_columns)
-        a.right = a.left + area_columns - 1;
     return a;
 }
 
 // Columns of the screen that the layout counts with (80 on the PC).
 int columns() { return settings.max_col; }
+
+// Memory for a copy of cells (character and attribute bytes); a PC without
+// it ends through the memory error box, as for the working buffers.
+uint8_t* take_cell_copy(pc::machine& m, int cells)
+{
+    void* block = m.allocate(size_t(cells) * 2);
+    if (!block)
+        error_box(m, 3, msg_no_screen);
+    return static_cast<uint8_t*>(block);
+}
 
 void write_blanks(pc::machine& m, int count)
 {
@@ -130,7 +139,9 @@ void run(pc::machine& m)
 
 void run_start(pc::machine& m)
 {
+    prompt_area_copy = nullptr;
     prompt_area_saved = false;
+    screen_copy = nullptr;
     screen_copy_valid = false;
     clock_started = false;
     display_stream = text_file{};
@@ -261,8 +272,8 @@ void clear_and_centre(pc::machine& m)
         int first = 0, last = 0;
         screen::get_cursor(m, screen_copy_cursor_row, screen_copy_cursor_col, first, last);
         screen_copy_rows = settings.max_row;
-        if (screen_copy_rows * columns() > screen_copy_cells)
-            screen_copy_rows = screen_copy_cells / columns();
+        if (!screen_copy)
+            screen_copy = take_cell_copy(m, screen_copy_rows * columns());
         screen::save_rect(m, 0, 0, screen_copy_rows - 1, columns() - 1, screen_copy, 0,
                           screen::rect_pairs);
         screen_copy_valid = true;
@@ -317,6 +328,8 @@ void layout_frame(pc::machine& m, int c)
     settings.cursor_row = int16_t(r);
 
     rect a = prompt_area(r, c, n);
+    if (!prompt_area_copy)
+        prompt_area_copy = take_cell_copy(m, area_rows * settings.max_col);
     screen::save_rect(m, a.top, a.left, a.bottom, a.right, prompt_area_copy, 0, screen::rect_pairs);
     prompt_area_saved = true;
 
