@@ -1,8 +1,8 @@
 // CASE.COM of the DOSBox harness: runs one program with its command tail,
 // its keys fed by the int 16h hook of feeder.S whenever it waits, and
-// writes what the run left: "exit N keys K cursor R,C size ROWSxCOLS",
-// a line end, then the screen's cells (character, attribute) from video
-// memory. Usage: CASE OUTFILE KEYFILE PROGRAM [ARGUMENTS...]; KEYFILE holds
+// writes what the run left: "exit N keys K cursor R,C size ROWSxCOLS snap S",
+// a line end, the screen's cells (character, attribute) from video memory,
+// and with S = 1 the screen as it stood when the first key went in. Usage: CASE OUTFILE KEYFILE PROGRAM [ARGUMENTS...]; KEYFILE holds
 // the keys as words (character, scan code), "-" for none.
 #include <cstdint>
 #include <cstdio>
@@ -13,7 +13,8 @@
 extern "C" {
 void feeder_entry();
 extern uint32_t feeder_old;
-extern uint16_t feeder_keys[32], feeder_count, feeder_next, feeder_settle;
+extern uint16_t feeder_keys[32], feeder_count, feeder_next, feeder_settle, feeder_snap_bytes, feeder_snapped;
+extern uint8_t feeder_snap[80 * 50 * 2];
 [[noreturn]] void dos_runtime_abort()
 {
     dos::regs r;
@@ -68,6 +69,27 @@ extern "C" int dos_main()
     const char* out = next_word(p);
     const char* keys = next_word(p);
     const char* program = next_word(p);
+    if (program && program[0] == '@') {
+        int h = 0, m = 0, sec = 0;
+        for (const char* t = program + 1; *t; t++)
+            if (*t >= '0' && *t <= '9')
+                sec = sec * 10 + (*t - '0');
+            else if (*t == ':') {
+                h = m;
+                m = sec;
+                sec = 0;
+            }
+        // DOS's set-time call may be refused (DOSBox ignores it); its time of
+        // day follows the BIOS tick count, so the count is set instead.
+        uint64_t seconds = uint64_t(h) * 3600 + uint64_t(m) * 60 + uint64_t(sec);
+        uint32_t ticks = uint32_t(seconds * 1193180u / 65536u);
+        dos::cli();
+        dos::pokew(0x40, 0x6C, uint16_t(ticks));
+        dos::pokew(0x40, 0x6E, uint16_t(ticks >> 16));
+        dos::pokeb(0x40, 0x70, 0);
+        dos::sti();
+        program = next_word(p);
+    }
     if (!out || !keys || !program)
         return 2;
     if (std::strcmp(keys, "-") != 0) {
@@ -85,6 +107,13 @@ extern "C" int dos_main()
     child[n + 1] = '\r';
     uint16_t block[7] = {0, near_offset(child), dos_data_seg, 0x5C, dos_psp_seg, 0x6C, dos_psp_seg};
 
+    {
+        regs mode = dos::call(0x10, regs{.ax = 0x0F00});
+        regs ega = dos::call(0x10, regs{.ax = 0x1200, .bx = 0x0010});
+        int rows = (ega.bx & 0xFF) != 0x10 ? dos::peekb(0x40, 0x84) + 1 : 25;
+        size_t bytes = size_t(rows) * (mode.ax >> 8) * 2;
+        feeder_snap_bytes = uint16_t(bytes < sizeof feeder_snap ? bytes : sizeof feeder_snap);
+    }
     regs v = int21(0x3516);
     feeder_old = uint32_t(v.es) << 16 | v.bx;
     dos::cli();
@@ -114,14 +143,17 @@ extern "C" int dos_main()
     if (f.carry())
         return 4;
     char head[80];
-    int h = std::snprintf(head, sizeof head, "exit %d keys %u cursor %u,%u size %dx%d\r\n", code,
-                          unsigned(feeder_next), unsigned(cur.dx >> 8), unsigned(cur.dx & 0xFF), rows, cols);
+    int h = std::snprintf(head, sizeof head, "exit %d keys %u cursor %u,%u size %dx%d snap %u\r\n",
+                          code, unsigned(feeder_next), unsigned(cur.dx >> 8), unsigned(cur.dx & 0xFF), rows,
+                          cols, unsigned(feeder_snapped));
     int21(0x4000, f.ax, uint16_t(h), near_offset(head));
     uint8_t row[320];
     for (int r = 0; r < rows; r++) {
         dos::far_read(seg, uint16_t(start + r * cols * 2), row, size_t(cols) * 2);
         int21(0x4000, f.ax, uint16_t(cols * 2), near_offset(row));
     }
+    if (feeder_snapped)
+        int21(0x4000, f.ax, feeder_snap_bytes, near_offset(feeder_snap));
     int21(0x3E00, f.ax);
     return code < 0 ? 5 : 0;
 }

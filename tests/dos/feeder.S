@@ -2,7 +2,8 @@
 # asks whether a key is waiting (01h, 11h) and none is, counts the asks; after
 # enough of them in a row (the program is idle in a wait) it puts the next
 # key of its list into the BIOS queue through function 05h. So each key goes
-# in when the program waits for one, never at a fixed time.
+# in when the program waits for one, never at a fixed time. Before the first
+# key it copies the screen as it stands: the picture of the program waiting.
         .code16
         .text
         .globl feeder_entry, feeder_old, feeder_keys, feeder_count, feeder_next, feeder_settle
@@ -30,7 +31,10 @@ feeder_entry:
         movw %cs:feeder_next, %bx
         cmpw %cs:feeder_count, %bx
         jae 2f
-        shlw $1, %bx
+        testw %bx, %bx
+        jnz 4f
+        call take_snapshot
+4:      shlw $1, %bx
         movw %cs:feeder_keys(%bx), %cx
         incw %cs:feeder_next
         movw $0, %cs:feeder_idle
@@ -46,7 +50,40 @@ feeder_entry:
         popfw
         ljmpw *%cs:feeder_old
 
+# Video memory (B800h, or B000h in mode 7, from the page's start) into
+# feeder_snap; feeder_snap_bytes long.
+take_snapshot:
+        pushw %si
+        pushw %di
+        pushw %cx
+        pushw %es
+        pushw %ds
+        movw %cs, %cx
+        movw %cx, %es
+        movw 0x4E, %si                  # DS is the BIOS data area here
+        movw $0xB800, %cx
+        cmpb $7, 0x49
+        jne 5f
+        movw $0xB000, %cx
+5:      movw %cx, %ds
+        movw $feeder_snap, %di
+        movw %cs:feeder_snap_bytes, %cx
+        cld
+        rep movsb
+        popw %ds
+        popw %es
+        popw %cx
+        popw %di
+        popw %si
+        movw $1, %cs:feeder_snapped
+        ret
+
         .p2align 1
+        .globl feeder_snap_bytes, feeder_snapped
+feeder_snap_bytes:
+        .word 0
+feeder_snapped:
+        .word 0
 feeder_old:
         .word 0, 0
 feeder_idle:
@@ -59,3 +96,8 @@ feeder_next:
         .word 0
 feeder_keys:
         .space 2 * 32
+
+        .bss
+        .globl feeder_snap
+feeder_snap:
+        .space 80 * 50 * 2
