@@ -102,6 +102,18 @@ extern "C" int dos_main()
     }
     // The child's tail: the rest of ours, with its leading blank.
     char child[130];
+    char from_file[128];
+    while (*p == ' ')
+        p++;
+    if (*p == '#') {
+        regs f = int21(0x3D00, 0, 0, near_offset(p + 1));
+        if (f.carry())
+            return 3;
+        regs r = int21(0x3F00, f.ax, sizeof from_file - 1, near_offset(from_file));
+        int21(0x3E00, f.ax);
+        from_file[r.ax] = 0;
+        p = from_file;
+    }
     int n = std::snprintf(child + 1, sizeof child - 2, "%s%s", *p ? " " : "", p);
     child[0] = char(n);
     child[n + 1] = '\r';

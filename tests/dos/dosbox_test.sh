@@ -30,7 +30,10 @@ printf '440 880 660 0\r\n' > "$drive/TUNE.TXT"
 
 env_args=(--env 'PATH=C:\' --env 'COMSPEC=Z:\COMMAND.COM')
 
-# name | program | arguments | keys (vpc names) | compare: end, snap, none | exit
+# name | program | arguments | keys (vpc names) | compare | exit
+# compare: end (the end screen), text (its characters only: the end of an
+# animation depends on when the key came), snap (the picture of the wait,
+# for one that stands still), none (only the exit code)
 cases=(
   "default|kliv||x|end|0"
   "timeout|kliv|/T2||end|1"
@@ -40,14 +43,14 @@ cases=(
   "window and shadow|kliv|/W2 /B1 /Z8 /P Boxed and shadowed|x|snap|0"
   "display file|kliv|/FSHOW.TXT|x|end|0"
   "tune|kliv|/JTUNE.TXT|x|end|0"
-  "version|kliv|/V|x|snap|0"
+  "version|kliv|/V||end|0"
   "help menu|kliv|/?|X|snap|0"
   "colour help|kliv|/C?|Esc|snap|0"
-  "system variables|kliv|/P \$P \$v \$%PATH%|x|snap|0"
+  "system variables|kliv|/P \$P \$v \$%PATH% \$%COMSPEC%|x|snap|0"
   "clock variables|kliv|/P \$t \$d|x|none|0"
   "command first|kliv|/E(ECHO hi) /T1||none|1"
   "ctrl-c|kliv||C-c|end|200"
-  "minipause|minipause|waiting|x|end|0"
+  "minipause|minipause|waiting|x|text|0"
   "adscreen|adscreen||x|end|21"
 )
 
@@ -74,7 +77,9 @@ bat=$drive/RUN.BAT
     [ "$name" = "clock time" ] && when=@15:29:58
     printf 'SET KLIV_FIGURES=C:\\F%d.TXT\r\n' "$i"
     printf 'CLS\r\n'
-    printf 'CASE O%d.BIN %s %s %s %s\r\n' "$i" "$keyfile" "$when" "$exe" "$args"
+    # The command tail goes through a file: the batch file would expand "%".
+    printf '%s' "$args" > "$drive/A$i.TXT"
+    printf 'CASE O%d.BIN %s %s %s #A%d.TXT\r\n' "$i" "$keyfile" "$when" "$exe" "$i"
     printf 'ECHO done > C:\\D%d.TXT\r\n' "$i"
   done
   printf 'SET KLIV_FIGURES=\r\n'
@@ -139,10 +144,13 @@ for c in "${cases[@]}"; do
   at=()
   [ "$name" = "clock time" ] && at=(--at 1991-07-14T15:29:58.0)
   case $compare in
-    end)
+    end | text)
       "$vpc" --cursor 0,0 "${env_args[@]}" "${at[@]}" --files "$drive" --input "$events" \
         --dump text --dump attr "$prog" "${argv[@]}" | grep -v '^ticks=' > "$work/vpc$i.txt"
       sed -n '/^--- text/,/^exit=/p' "$work/dos$i.txt" > "$work/dos$i.end"
+      if [ "$compare" = text ]; then
+        sed -i '/^--- attr/,/^cursor=/{/^cursor=/!d}' "$work/vpc$i.txt" "$work/dos$i.end"
+      fi
       if ! diff -u "$work/vpc$i.txt" "$work/dos$i.end" > "$work/diff$i"; then
         echo "FAIL $name: the end screen differs from the virtual PC's"; head -30 "$work/diff$i"
         failed=1
