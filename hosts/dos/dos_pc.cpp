@@ -19,7 +19,7 @@ namespace dos {
 namespace {
 
 constexpr uint16_t bios_data = 0x0040;
-constexpr size_t stack_bytes = 8192;  // below the top of the data segment
+constexpr size_t stack_bytes = 6144;  // below the top of the data segment; 2.6 KB used at most in the harness
 constexpr uint8_t stack_fill = 0xA5;  // what an unused stack byte holds
 constexpr uint32_t ticks_per_day = 0x1800B0;
 constexpr uint16_t mouse_events = 0x7E;  // presses and releases of three buttons

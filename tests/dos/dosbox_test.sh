@@ -33,7 +33,9 @@ env_args=(--env 'PATH=C:\' --env 'COMSPEC=Z:\COMMAND.COM')
 # name | program | arguments | keys (vpc names) | compare | exit
 # compare: end (the end screen), text (its characters only: the end of an
 # animation depends on when the key came), snap (the picture of the wait,
-# for one that stands still), none (only the exit code)
+# for one that stands still), ran (the end screen, where the command that
+# kliv ran has written "hi" on the cursor's row 0, which the virtual PC only
+# traces), none (only the exit code)
 cases=(
   "default|kliv||x|end|0"
   "timeout|kliv|/T2||end|1"
@@ -45,10 +47,11 @@ cases=(
   "tune|kliv|/JTUNE.TXT|x|end|0"
   "version|kliv|/V||end|0"
   "help menu|kliv|/?|X|snap|0"
+  "help topic|kliv|/?|A Esc x x|end|0"
   "colour help|kliv|/C?|Esc|snap|0"
   "system variables|kliv|/P \$P \$v \$%PATH% \$%COMSPEC%|x|snap|0"
   "clock variables|kliv|/P \$t \$d|x|none|0"
-  "command first|kliv|/E(ECHO hi) /T1||none|1"
+  "command first|kliv|/E(ECHO hi) /T1||ran|1"
   "ctrl-c|kliv||C-c|end|200"
   "minipause|minipause|waiting|x|text|0"
   "adscreen|adscreen||x|end|21"
@@ -144,10 +147,18 @@ for c in "${cases[@]}"; do
   at=()
   [ "$name" = "clock time" ] && at=(--at 1991-07-14T15:29:58.0)
   case $compare in
-    end | text)
+    end | text | ran)
       "$vpc" --cursor 0,0 "${env_args[@]}" "${at[@]}" --files "$drive" --input "$events" \
         --dump text --dump attr "$prog" "${argv[@]}" | grep -v '^ticks=' > "$work/vpc$i.txt"
       sed -n '/^--- text/,/^exit=/p' "$work/dos$i.txt" > "$work/dos$i.end"
+      if [ "$compare" = ran ]; then
+        if ! sed -n 2p "$work/dos$i.end" | grep -q '^hi  '; then
+          echo "FAIL $name: the command's output is not on the screen"
+          failed=1
+          continue
+        fi
+        sed -i '2s/^hi/  /' "$work/dos$i.end"
+      fi
       if [ "$compare" = text ]; then
         sed -i '/^--- attr/,/^cursor=/{/^cursor=/!d}' "$work/vpc$i.txt" "$work/dos$i.end"
       fi
