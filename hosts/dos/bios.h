@@ -19,7 +19,7 @@ struct regs {
 
 extern "C" {
 // Software interrupt n with the registers of r, which receives them back.
-void bios_int(int n, dos::regs* r);
+__attribute__((regparm(0))) void bios_int(int n, dos::regs* r);
 // Set by crt0's handlers: a Ctrl-C (int 23h) or Ctrl-Break (int 1Bh) came.
 extern volatile uint8_t dos_break_flag;
 // Events recorded by crt0's mouse hook: condition mask, buttons, x, y.

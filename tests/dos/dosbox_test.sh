@@ -50,6 +50,7 @@ cases=(
   "help topic|kliv|/?|A Esc x x|end|0"
   "colour help|kliv|/C?|Esc|snap|0"
   "system variables|kliv|/P \$P \$v \$%PATH% \$%COMSPEC%|x|snap|0"
+  "free space|kliv|/P \$FA \$FB \$FC \$FK \$FM \$FP|x|snap|0"
   "clock variables|kliv|/P \$t \$d|x|none|0"
   "command first|kliv|/E(ECHO hi) /T1||ran|1"
   "ctrl-c|kliv||C-c|end|200"
@@ -146,6 +147,8 @@ for c in "${cases[@]}"; do
   for k in $keys; do events="$events wait:30 key:$k"; done
   at=()
   [ "$name" = "clock time" ] && at=(--at 1991-07-14T15:29:58.0)
+  # What DOSBox reports for a folder mounted without a size: 250 MB free.
+  [ "$name" = "free space" ] && at=(--free 16383,4031,127,512)
   case $compare in
     end | text | ran)
       "$vpc" --cursor 0,0 "${env_args[@]}" "${at[@]}" --files "$drive" --input "$events" \
@@ -174,7 +177,7 @@ for c in "${cases[@]}"; do
         failed=1
         continue
       fi
-      "$vpc" --cursor 0,0 "${env_args[@]}" --files "$drive" --limit 40 \
+      "$vpc" --cursor 0,0 "${env_args[@]}" "${at[@]}" --files "$drive" --limit 40 \
         --dump text --dump attr "$prog" "${argv[@]}" | sed -n '/^--- text/,/^cursor=/p' | grep -v '^cursor=' \
         > "$work/vpc$i.txt"
       sed -n '/^--- snap text/,$p' "$work/dos$i.txt" | sed 's/^--- snap /--- /' > "$work/dos$i.snap"
