@@ -280,7 +280,7 @@ TEST(kliv_menviron, chain_acceptance)
              im = with_upper(vpc::memory_layout::upper_linked);
          },
          true, system_block},
-        {"upper memory not linked: the last block ends at the header at 9FFFh",
+        {"upper memory not linked (as DOSBox leaves it): the last block ends at the header at 9FFFh",
          [](vpc::dos_memory_image& im, vpc::config&) {
              im = with_upper(vpc::memory_layout::upper_unlinked);
          },
