@@ -54,6 +54,7 @@ cases=(
   "clock variables|kliv|/P \$t \$d|x|none|0"
   "command first|kliv|/E(ECHO hi) /T1||ran|1"
   "ctrl-c|kliv||C-c|end|200"
+  "break handed on|kliv|/A waiting|C-c|end|3"
   "minipause|minipause|waiting|x|text|0"
   "adscreen|adscreen||x|end|21"
 )
@@ -130,7 +131,7 @@ for c in "${cases[@]}"; do
   fi
   "$screen" dump "$result" > "$work/dos$i.txt" || { echo "FAIL $name: unreadable result"; failed=1; continue; }
   got=$(sed -n 's/^exit=//p' "$work/dos$i.txt")
-  fig=$(tr -d '\r' < "$drive/F$i.TXT" 2>/dev/null)
+  fig=$(cat "$drive/F$i.TXT" 2>/dev/null | tr -d '\r')
   if [ "$got" != "$code" ]; then
     echo "FAIL $name: exit $got, expected $code"
     failed=1
