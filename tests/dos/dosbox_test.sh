@@ -35,7 +35,8 @@ env_args=(--env 'PATH=C:\' --env 'COMSPEC=Z:\COMMAND.COM')
 # animation depends on when the key came), snap (the picture of the wait,
 # for one that stands still), ran (the end screen, where the command that
 # kliv ran has written "hi" on the cursor's row 0, which the virtual PC only
-# traces), none (only the exit code)
+# traces), clock (the picture of the wait shows a time and a date in their
+# formats: DOSBox's clock is the host's), none (only the exit code)
 cases=(
   "default|kliv||x|end|0"
   "timeout|kliv|/T2||end|1"
@@ -51,7 +52,7 @@ cases=(
   "colour help|kliv|/C?|Esc|snap|0"
   "system variables|kliv|/P \$P \$v \$%PATH% \$%COMSPEC%|x|snap|0"
   "free space|kliv|/P \$FA \$FB \$FC \$FK \$FM \$FP|x|snap|0"
-  "clock variables|kliv|/P \$t \$d|x|none|0"
+  "clock variables|kliv|/P \$t \$d|x|clock|0"
   "command first|kliv|/E(ECHO hi) /T1||ran|1"
   "ctrl-c|kliv||C-c|end|200"
   "break handed on|kliv|/A waiting|C-c|end|3"
@@ -168,6 +169,14 @@ for c in "${cases[@]}"; do
       fi
       if ! diff -u "$work/vpc$i.txt" "$work/dos$i.end" > "$work/diff$i"; then
         echo "FAIL $name: the end screen differs from the virtual PC's"; head -30 "$work/diff$i"
+        failed=1
+        continue
+      fi
+      ;;
+    clock)
+      if ! grep -Eq '^ +\.\.\.\.[0-9]{2}:[0-9]{2}:[0-9]{2} (Sun|Mon|Tue|Wed|Thu|Fri|Sat) [0-9]{2}-[0-9]{2}-[0-9]{4}\.\.\.\. +$' \
+        <(sed -n '/^--- snap text/,/^--- snap attr/p' "$work/dos$i.txt"); then
+        echo "FAIL $name: no time and date in the waiting screen"
         failed=1
         continue
       fi
