@@ -44,6 +44,16 @@ uint32_t clock_last_ticks = 0;
 uint64_t clock_day_ticks = 0;
 bool clock_started = false;
 
+// n * 65536 / 1193180 (18.2065 ticks a second) in 32-bit steps, which a
+// 16-bit PC does without a 64-bit division: n = a * 298295 + b.
+uint32_t ticks_to_seconds(uint32_t n)
+{
+    constexpr uint32_t quarter = 298295;  // 1193180 / 4, against 65536 / 4
+    uint32_t a = n / quarter, b = n % quarter;
+    uint32_t x = b * 8192;  // below 2^32; b * 16384 / quarter is 2x / quarter
+    return a * 16384 + 2 * (x / quarter) + (2 * (x % quarter) >= quarter ? 1 : 0);
+}
+
 int32_t clock_seconds(pc::machine& m)
 {
     uint32_t t = m.ticks();
@@ -56,7 +66,8 @@ int32_t clock_seconds(pc::machine& m)
         clock_day_ticks += ticks_per_day;
     clock_last_ticks = t;
     // 1193180 / 65536 ticks a second.
-    return int32_t((clock_day_ticks + t) * 65536u / 1193180u);
+    // The ticks of a run stay below 2^32: seven years.
+    return int32_t(ticks_to_seconds(uint32_t(clock_day_ticks + t)));
 }
 
 int fg_of(int attr) { return attr & 0x0F; }
