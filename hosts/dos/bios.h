@@ -103,4 +103,13 @@ inline regs call(int n, regs r)
     return r;
 }
 
+// A DOS call (int 21h) with the registers most calls take.
+inline regs int21(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0, uint16_t si = 0)
+{
+    return call(0x21, regs{.ax = ax, .bx = bx, .cx = cx, .dx = dx, .si = si});
+}
+
+// The offset of an object of the data segment, as DOS takes it in DX or SI.
+inline uint16_t near_offset(const void* p) { return uint16_t(reinterpret_cast<uintptr_t>(p)); }
+
 }  // namespace dos

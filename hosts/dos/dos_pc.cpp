@@ -62,20 +62,6 @@ void dos_path(const char* path, char* out, size_t size)
     out[i] = 0;
 }
 
-regs int21(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0, uint16_t si = 0)
-{
-    regs r;
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    r.dx = dx;
-    r.si = si;
-    bios_int(0x21, &r);
-    return r;
-}
-
-uint16_t near_offset(const void* p) { return uint16_t(reinterpret_cast<uintptr_t>(p)); }
-
 }  // namespace
 
 dos_pc::dos_pc()

@@ -27,20 +27,9 @@ extern uint8_t feeder_snap[80 * 50 * 2];
 
 namespace {
 
+using dos::int21;
+using dos::near_offset;
 using dos::regs;
-
-uint16_t near_offset(const void* p) { return uint16_t(reinterpret_cast<uintptr_t>(p)); }
-
-regs int21(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0)
-{
-    regs r;
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    r.dx = dx;
-    bios_int(0x21, &r);
-    return r;
-}
 
 // The next blank-separated word of the tail at *p.
 const char* next_word(char*& p)
