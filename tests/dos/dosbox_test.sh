@@ -7,6 +7,7 @@
 # picture too, cell for cell (characters and attributes).
 # Usage: dosbox_test.sh BUILD_DIR   (BUILD_DIR/dos holds the DOS programs)
 set -uo pipefail
+set -f  # the cases' words (/?, /K??) are no file patterns
 build=$(cd "$1" && pwd)
 dosdir=$build/dos
 vpc=$build/vpc
