@@ -59,45 +59,54 @@ cases=(
   "break handed on|kliv|/A waiting|C-c|end|3"
   "minipause|minipause|waiting|x|text|0"
   "adscreen|adscreen||x|end|21"
+  # On a monochrome adapter (mode 7, video memory at B000h): a DOSBox of its own.
+  "mono prompt|kliv|/P On a monochrome screen|x|snap|0"
+  "mono version|kliv|/V||end|0"
+  "mono minipause|minipause|waiting|x|text|0"
 )
 
-bat=$drive/RUN.BAT
-{
-  printf '@echo off\r\n'
-  printf 'SET PATH=C:\\\r\n'
-  i=0
-  for c in "${cases[@]}"; do
-    IFS='|' read -r name prog args keys compare code <<<"$c"
-    i=$((i + 1))
-    case $prog in
-      kliv) exe=KLIV.EXE ;;
-      minipause) exe=MINIPAUS.COM ;;
-      adscreen) exe=ADSCREEN.COM ;;
-    esac
-    keyfile=-
-    if [ -n "$keys" ]; then
-      # shellcheck disable=SC2086
-      "$screen" keys "$drive/K$i.KEY" $keys || exit 1
-      keyfile=K$i.KEY
-    fi
-    when=""
-    [ "$name" = "clock time" ] && when=@15:29:58
-    printf 'SET KLIV_FIGURES=C:\\F%d.TXT\r\n' "$i"
-    printf 'CLS\r\n'
-    # The command tail goes through a file: the batch file would expand "%".
-    printf '%s' "$args" > "$drive/A$i.TXT"
-    printf 'CASE O%d.BIN %s %s %s #A%d.TXT\r\n' "$i" "$keyfile" "$when" "$exe" "$i"
-    printf 'ECHO done > C:\\D%d.TXT\r\n' "$i"
-  done
-  printf 'SET KLIV_FIGURES=\r\n'
-} > "$bat"
+# One batch file for the colour cases and one for the monochrome ones.
+for bat in RUN MONO; do
+  {
+    printf '@echo off\r\n'
+    printf 'SET PATH=C:\\\r\n'
+    i=0
+    for c in "${cases[@]}"; do
+      IFS='|' read -r name prog args keys compare code <<<"$c"
+      i=$((i + 1))
+      case $name in mono*) [ $bat = MONO ] || continue ;; *) [ $bat = RUN ] || continue ;; esac
+      case $prog in
+        kliv) exe=KLIV.EXE ;;
+        minipause) exe=MINIPAUS.COM ;;
+        adscreen) exe=ADSCREEN.COM ;;
+      esac
+      keyfile=-
+      if [ -n "$keys" ]; then
+        # shellcheck disable=SC2086
+        "$screen" keys "$drive/K$i.KEY" $keys || exit 1
+        keyfile=K$i.KEY
+      fi
+      when=""
+      [ "$name" = "clock time" ] && when=@15:29:58
+      printf 'SET KLIV_FIGURES=C:\\F%d.TXT\r\n' "$i"
+      printf 'CLS\r\n'
+      # The command tail goes through a file: the batch file would expand "%".
+      printf '%s' "$args" > "$drive/A$i.TXT"
+      printf 'CASE O%d.BIN %s %s %s #A%d.TXT\r\n' "$i" "$keyfile" "$when" "$exe" "$i"
+      printf 'ECHO done > C:\\D%d.TXT\r\n' "$i"
+    done
+    printf 'SET KLIV_FIGURES=\r\n'
+  } > "$drive/$bat.BAT"
+done
 
-cat > "$work/dosbox.conf" <<CONF
+# DOSBox ends with the batch file; the time limit only stops a hung program.
+run_dosbox() {
+  cat > "$work/dosbox.conf" <<CONF
 [sdl]
 fullscreen=false
 output=surface
 [dosbox]
-machine=svga_s3
+machine=$1
 memsize=16
 [cpu]
 core=normal
@@ -109,16 +118,17 @@ pcspeaker=false
 [autoexec]
 mount c "$drive"
 c:
-call RUN.BAT
+call $2.BAT
 exit
 CONF
-
-# DOSBox ends with the batch file; the time limit only stops a hung program.
-SDL_VIDEODRIVER=dummy timeout 120 dosbox -conf "$work/dosbox.conf" -noconsole >"$work/dosbox.log" 2>&1
-status=$?
-if [ $status -ne 0 ]; then
-  echo "dosbox ended with $status"; tail -5 "$work/dosbox.log"
-fi
+  SDL_VIDEODRIVER=dummy timeout 120 dosbox -conf "$work/dosbox.conf" -noconsole >"$work/dosbox.log" 2>&1
+  local status=$?
+  if [ $status -ne 0 ]; then
+    echo "dosbox ($1) ended with $status"; tail -5 "$work/dosbox.log"
+  fi
+}
+run_dosbox svga_s3 RUN
+run_dosbox hercules MONO
 
 failed=0
 i=0
@@ -149,6 +159,7 @@ for c in "${cases[@]}"; do
   events=""
   for k in $keys; do events="$events wait:30 key:$k"; done
   at=()
+  case $name in mono*) at=(--mono) ;; esac
   [ "$name" = "clock time" ] && at=(--at 1991-07-14T15:29:58.0)
   # What DOSBox reports for a folder mounted without a size: 250 MB free.
   [ "$name" = "free space" ] && at=(--free 16383,4031,127,512)
