@@ -94,6 +94,11 @@ dos_pc::dos_pc()
         console_[h] = !r.carry() && (r.dx & 0x80) && (r.dx & 0x03);
     }
     read_screen();
+    // A colour adapter that is neither an EGA nor one that answers the
+    // display combination call (VGA, MCGA) is a CGA.
+    regs ega = call(0x10, regs{.ax = 0x1200, .bx = 0x0010});
+    regs combination = call(0x10, regs{.ax = 0x1A00});
+    cga_ = video_.mode != 7 && (ega.bx & 0xFF) == 0x10 && (combination.ax & 0xFF) != 0x1A;
     start_mode_ = video_.mode;
     start_cursor_start_ = video_.cursor_start;
     start_cursor_end_ = video_.cursor_end;
@@ -140,8 +145,18 @@ void dos_pc::present()
     for (size_t i = 0; i < bytes; i += 2) {
         uint16_t at = uint16_t(start + i);
         uint16_t want = uint16_t(cells[i] | cells[i + 1] << 8);
-        if (peekw(seg, at) != want)
-            pokew(seg, at, want);
+        if (peekw(seg, at) == want)
+            continue;
+        if (cga_) {
+            cli();
+            while (inb(0x3DA) & 1) {
+            }
+            while (!(inb(0x3DA) & 1)) {
+            }
+        }
+        pokew(seg, at, want);
+        if (cga_)
+            sti();
     }
     video_.pending_scroll = 0;
     video_.pending_clear = false;

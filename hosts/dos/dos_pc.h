@@ -3,6 +3,8 @@
 // that differ into video memory (B800h, B000h on a monochrome adapter);
 // keys come through int 16h, the mouse through int 33h and crt0's hook, the
 // clock from the BIOS tick count and DOS, the speaker from timer channel 2.
+// On a CGA each cell is written in the horizontal retrace, so the screen
+// shows no snow.
 // Every vector it takes, the speaker and the mouse hook are given back on
 // every way out.
 #pragma once
@@ -70,6 +72,7 @@ private:
     char* env_ = nullptr;
     bool enhanced_ = false;
     bool console_[3] = {};
+    bool cga_ = false;  // a CGA snows when video memory is written outside the retrace
     uint8_t real_page_ = 0;
     uint8_t start_mode_ = 3, start_cursor_start_ = 6, start_cursor_end_ = 7;
     uint8_t shown_cursor_start_ = 0xFF, shown_cursor_end_ = 0xFF;

@@ -63,10 +63,14 @@ cases=(
   "mono prompt|kliv|/P On a monochrome screen|x|snap|0"
   "mono version|kliv|/V||end|0"
   "mono minipause|minipause|waiting|x|text|0"
+  # On a CGA, where each cell is written in the retrace: a DOSBox of its own.
+  "cga window|kliv|/W2 /B1 /Z8 /P On a CGA|x|snap|0"
+  "cga adscreen|adscreen||x|end|21"
 )
 
-# One batch file for the colour cases and one for the monochrome ones.
-for bat in RUN MONO; do
+# One batch file for each adapter: the cases named "mono ..." and "cga ..."
+# have their own.
+for bat in RUN MONO CGA; do
   {
     printf '@echo off\r\n'
     printf 'SET PATH=C:\\\r\n'
@@ -74,7 +78,11 @@ for bat in RUN MONO; do
     for c in "${cases[@]}"; do
       IFS='|' read -r name prog args keys compare code <<<"$c"
       i=$((i + 1))
-      case $name in mono*) [ $bat = MONO ] || continue ;; *) [ $bat = RUN ] || continue ;; esac
+      case $name in
+        mono*) [ $bat = MONO ] || continue ;;
+        cga*) [ $bat = CGA ] || continue ;;
+        *) [ $bat = RUN ] || continue ;;
+      esac
       case $prog in
         kliv) exe=KLIV.EXE ;;
         minipause) exe=MINIPAUS.COM ;;
@@ -129,6 +137,7 @@ CONF
 }
 run_dosbox svga_s3 RUN
 run_dosbox hercules MONO
+run_dosbox cga CGA
 
 failed=0
 i=0
