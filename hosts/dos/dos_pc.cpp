@@ -415,9 +415,13 @@ bool dos_pc::file_exists(const char* path)
 
 int dos_pc::run_command(const char* command)
 {
+    // The interpreter COMSPEC names, or COMMAND.COM along the PATH.
     const char* comspec = pc::dos_getenv(*this, "COMSPEC");
     char program[128];
-    dos_path(comspec && *comspec ? comspec : "C:\\COMMAND.COM", program, sizeof program);
+    if (comspec && *comspec)
+        dos_path(comspec, program, sizeof program);
+    else if (!pc::dos_search_path(*this, "COMMAND.COM", program, sizeof program))
+        return -1;
     // The command tail: a count, " /C COMMAND", a carriage return.
     char tail[128];
     int n = std::snprintf(tail + 1, sizeof tail - 2, " /C %s", command);
