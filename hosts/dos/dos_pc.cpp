@@ -103,6 +103,8 @@ dos_pc::dos_pc()
     start_cursor_start_ = video_.cursor_start;
     start_cursor_end_ = video_.cursor_end;
     hook_vectors(true);
+    count_last_ticks_ = ticks();
+    seen_key_tail_ = peekw(bios_data, 0x1C);
 }
 
 uint16_t dos_pc::video_segment() const { return video_.mode == 7 ? 0xB000 : 0xB800; }
@@ -192,17 +194,23 @@ void dos_pc::beep()
 
 // --- keyboard -------------------------------------------------------------------
 
-bool dos_pc::key_peek(pc::key_code& k)
+bool dos_pc::key_peek_now(pc::key_code& k)
 {
     regs r = call(0x16, regs{.ax = uint16_t(enhanced_ ? 0x1100 : 0x0100)});
-    if (r.zero()) {
-        present();
-        idle();
+    if (r.zero())
         return false;
-    }
     k.ch = uint8_t(r.ax & 0xFF);
     k.scan = uint8_t(r.ax >> 8);
     return true;
+}
+
+bool dos_pc::key_peek(pc::key_code& k)
+{
+    if (key_peek_now(k))
+        return true;
+    present();
+    idle();
+    return false;
 }
 
 pc::key_code dos_pc::key_read()
@@ -304,6 +312,38 @@ void dos_pc::wait_ticks(uint16_t n)
             passed += now > last ? now - last : now + ticks_per_day - last;
             last = now;
         }
+    }
+}
+
+// The tick count as timer counts, midnights carried on, so it never wraps.
+uint64_t dos_pc::timer_counts()
+{
+    uint32_t t = ticks();
+    if (t < count_last_ticks_)
+        count_days_ += ticks_per_day;
+    count_last_ticks_ = t;
+    return (count_days_ + t) * 65536u;
+}
+
+// Input that came since the last call: the BIOS queue's tail moved, the mouse
+// hook recorded an event, a break arrived. The keyboard is asked through
+// int 16h all the same, for what hooks it (a key macro program, a feeder).
+bool dos_pc::wait_input(uint64_t until)
+{
+    present();
+    for (;;) {
+        pc::key_code k;
+        key_peek_now(k);
+        uint16_t tail = peekw(bios_data, 0x1C);
+        uint16_t head = dos_mouse_head;
+        if (tail != seen_key_tail_ || head != seen_mouse_head_ || dos_break_flag) {
+            seen_key_tail_ = tail;
+            seen_mouse_head_ = head;
+            return true;
+        }
+        if (timer_counts() >= until)
+            return false;
+        idle();
     }
 }
 

@@ -23,6 +23,7 @@ public:
     bool set_video_mode(uint8_t mode, int rows) override;
     void beep() override;
     bool key_peek(pc::key_code& k) override;
+    bool key_peek_now(pc::key_code& k) override;
     pc::key_code key_read() override;
     bool enhanced_keyboard_present() override { return enhanced_; }
     int mouse_reset() override;
@@ -30,6 +31,8 @@ public:
     bool mouse_next(pc::mouse_event& e) override;
     uint32_t ticks() override;
     void wait_ticks(uint16_t n) override;
+    uint64_t timer_counts() override;
+    bool wait_input(uint64_t until) override;
     pc::dos_date date() override;
     pc::dos_time time_of_day() override;
     int64_t calendar_seconds() override;
@@ -82,6 +85,9 @@ private:
     uint32_t last_press_[3] = {};
     bool pending_double_ = false;
     pc::mouse_event double_event_{};
+    uint32_t count_last_ticks_ = 0;
+    uint64_t count_days_ = 0;  // counts of the midnights passed in the run
+    uint16_t seen_key_tail_ = 0, seen_mouse_head_ = 0;
     uint8_t small_window_[16];
     uint8_t* large_window_ = nullptr;
     size_t large_size_ = 0;
