@@ -43,6 +43,7 @@ cases=(
   "timeout|kliv|/T2||end|1"
   "key list|kliv|/KYN|n|end|78"
   "function key|kliv|/K[F3]|F3|end|153"
+  "enhanced key|kliv|/K[F11]|F11|end|161"
   "clock time|kliv|/H15:30||end|202"
   "window and shadow|kliv|/W2 /B1 /Z8 /P Boxed and shadowed|x|snap|0"
   "display file|kliv|/FSHOW.TXT|x|end|0"
