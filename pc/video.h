@@ -16,6 +16,13 @@ struct cell {
 
 constexpr cell blank_cell{' ', 0x07};
 
+// A cell nobody has written: character 0 in 07h, a blank on the PC. A host
+// whose display already shows text of its own (a terminal) fills the screen
+// with it at start; the programs copy it faithfully (a save and restore gives
+// it back) but never write it, so the host can tell "shows the display's own
+// text" from "a blank the program drew".
+constexpr cell never_drawn{0x00, 0x07};
+
 // Attribute byte: low nibble foreground, high nibble background, bit 7 blinks.
 constexpr uint8_t attr_foreground(uint8_t a) { return a & 0x0F; }
 constexpr uint8_t attr_background(uint8_t a) { return (a >> 4) & 0x0F; }

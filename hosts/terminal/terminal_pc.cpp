@@ -266,6 +266,16 @@ bool monochrome_terminal()
            t.find("-mono") != std::string::npos || t.find("-m") == t.size() - 2;
 }
 
+// The Linux console and dumb terminals print the cursor-style sequence.
+bool takes_cursor_styles()
+{
+    const char* term = std::getenv("TERM");
+    if (!term)
+        return false;
+    std::string t = lower(term);
+    return !(t.empty() || t == "dumb" || t == "linux" || t.rfind("linux-", 0) == 0);
+}
+
 bool exists(const std::string& path)
 {
     struct stat st;
@@ -346,6 +356,7 @@ void terminal_pc::start_terminal()
 {
     bool mono = monochrome_terminal();
     look_.mono = mono;
+    look_.cursor_styles = takes_cursor_styles();
     int rows = 25, cols = 80;
 
     install(SIGINT, on_break, true);
@@ -411,12 +422,15 @@ void terminal_pc::start_terminal()
         fresh_row_ = row;
     }
 
+    // The terminal's own text: cells the program has not written.
+    std::fill_n(pc::video_page(video_, 0), size_t(video_.rows) * size_t(video_.cols), pc::never_drawn);
+
     // The fresh row plays the echoed command line: reads of it find the
     // program's name, and the terminal is known to show it, so nothing is drawn.
     std::string echo = program_ + std::string(reinterpret_cast<const char*>(psp_ + 0x81), psp_[0x80]);
     for (int c = 0; c < video_.cols; c++) {
         pc::cell& cell = pc::video_at(video_, 0, fresh_row_, c);
-        cell.ch = c < int(echo.size()) ? uint8_t(echo[size_t(c)]) : ' ';
+        cell = pc::cell{c < int(echo.size()) ? uint8_t(echo[size_t(c)]) : uint8_t(' '), 0x07};
         shown_cell& s = shown_.cells[size_t(fresh_row_) * size_t(shown_.cols) + size_t(c)];
         s = shown_cell{shown::known, cell.ch, cell.attr};
     }
@@ -468,10 +482,7 @@ void terminal_pc::give_back(bool final_position)
         out_ += "\033[?1006l\033[?1000l";
         mouse_on_ = false;
     }
-    if (shown_.cursor_shape != 0) {
-        out_ += "\033[0 q";
-        shown_.cursor_shape = 0;
-    }
+    render_own_cursor_style(shown_, out_);
     const pc::cursor_pos& cur = video_.cursor[video_.active_page];
     int row = cur.row, col = cur.col;
     if (final_position) {
@@ -533,16 +544,7 @@ void terminal_pc::update_restore_text()
     if (shown_.cursor_shape != 0)
         s += "\033[0 q";
     // Below everything drawn, so the shell's next lines do not run into it.
-    int lowest = fresh_row_;
-    for (int r = shown_.rows - 1; r > lowest; r--) {
-        bool drawn = false;
-        for (int c = 0; c < shown_.cols && !drawn; c++)
-            drawn = shown_.cells[size_t(r) * size_t(shown_.cols) + size_t(c)].state != shown::unknown;
-        if (drawn) {
-            lowest = r;
-            break;
-        }
-    }
+    int lowest = shown_.lowest_drawn > fresh_row_ ? shown_.lowest_drawn : fresh_row_;
     char buf[32];
     int row = lowest + 1;
     restore_row_ = row < shown_.rows ? row : shown_.rows - 1;
@@ -614,8 +616,11 @@ void terminal_pc::present()
     f.cursor_row = cur.row;
     f.cursor_col = cur.col;
     f.cursor_visible = pc::video_cursor_visible(video_);
-    if (video_.cursor_start != start_cursor_start_ || video_.cursor_end != start_cursor_end_)
-        f.cursor_shape = (video_.cursor_start & 0x1F) >= pc::video_cell_height(video_) / 2 ? 2 : 1;
+    // A cursor that starts in the upper half of the cell is a block; any
+    // other shape is the terminal's own cursor, whatever its style.
+    if ((video_.cursor_start != start_cursor_start_ || video_.cursor_end != start_cursor_end_) &&
+        (video_.cursor_start & 0x1F) < pc::video_cell_height(video_) / 2)
+        f.cursor_shape = 1;
     f.scroll = scroll;
     const size_t n = size_t(f.rows) * size_t(f.cols);
     if (presented_valid_ && !cleared && scroll == 0 && presented_.size() == n &&
@@ -1212,6 +1217,8 @@ int terminal_pc::run_command(const char* command)
         presented_valid_ = false;
         for (auto& cell : video_.cells)
             cell = pc::blank_cell;
+        std::fill_n(pc::video_page(video_, video_.active_page),
+                    size_t(video_.rows) * size_t(video_.cols), pc::never_drawn);
         if (ask_cursor_report()) {
             pc::cursor_pos& cur = video_.cursor[video_.active_page];
             cur.row = pc::video_clamp_row(video_, report_row_);
