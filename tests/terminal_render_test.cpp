@@ -559,4 +559,31 @@ TEST(TerminalRender, MonochromeSendsNoColours)
     EXPECT_NE(bytes.find(";1"), std::string::npos);  // intensity
 }
 
+// Without UTF-8 every glyph has a readable ASCII stand-in: one printable
+// character, never the "?" of a lost glyph, a blank only for a blank.
+TEST(TerminalRender, PlainAsciiStandIns)
+{
+    struct row {
+        uint8_t ch;
+        char want;
+    } const cases[] = {
+        {0xC9, '+'}, {0xBF, '+'}, {0xC5, '+'}, {0xCD, '-'}, {0xC4, '-'}, {0xBA, '|'}, {0xB3, '|'},
+        {0xB0, '.'}, {0xB1, ':'}, {0xB2, '#'}, {0xDB, '#'}, {0xDC, '#'}, {0x18, '^'}, {0x19, 'v'},
+        {0x1A, '>'}, {0x1B, '<'}, {0x10, '>'}, {0xF0, '='}, {0x82, 'e'}, {0x80, 'C'}, {0x8E, 'A'},
+        {0xA4, 'n'}, {0xE1, 'B'}, {0xF8, 'o'}, {0xFA, '.'}, {0x07, '*'}, {0x00, ' '}, {0xFF, ' '},
+        {'k', 'k'}, {'?', '?'},
+    };
+    for (const auto& k : cases) {
+        char out[4];
+        ASSERT_EQ(terminal::render_glyph(k.ch, false, out), 1u);
+        EXPECT_EQ(out[0], k.want) << int(k.ch);
+    }
+    for (int b = 0; b < 256; b++) {
+        char c = pc::cp437_to_ascii(uint8_t(b));
+        EXPECT_TRUE(c >= 0x20 && c < 0x7F) << b;
+        EXPECT_TRUE(c != '?' || b == '?' || b == 0xA8) << b;  // A8h: the inverted question mark
+        EXPECT_EQ(c == ' ', b == 0 || b == ' ' || b == 0xFF) << b;
+    }
+}
+
 }  // namespace
