@@ -131,7 +131,10 @@ bool video_teletype(video& v, uint8_t byte)
         cur.col = 0;
         return false;
     default:
-        video_at(v, v.active_page, cur.row, cur.col).ch = byte;
+        {
+            cell& c = video_at(v, v.active_page, cur.row, cur.col);
+            c = written_cell(byte, c.attr);
+        }
         if (++cur.col >= v.cols) {
             cur.col = 0;
             teletype_line_feed(v);

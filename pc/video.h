@@ -23,6 +23,13 @@ constexpr cell blank_cell{' ', 0x07};
 // text" from "a blank the program drew".
 constexpr cell never_drawn{0x00, 0x07};
 
+// The cell a program's write of ch in attr stores: character 0 in 07h is the
+// never-drawn mark, so a written one is kept as the blank it shows as.
+constexpr cell written_cell(uint8_t ch, uint8_t attr)
+{
+    return ch == 0 && attr == 0x07 ? cell{' ', 0x07} : cell{ch, attr};
+}
+
 // Attribute byte: low nibble foreground, high nibble background, bit 7 blinks.
 constexpr uint8_t attr_foreground(uint8_t a) { return a & 0x0F; }
 constexpr uint8_t attr_background(uint8_t a) { return (a >> 4) & 0x0F; }

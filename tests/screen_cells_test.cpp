@@ -3,10 +3,12 @@
 // in both directions, with clamping everywhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "screen/box.h"
 #include "screen/cells.h"
 #include "screen/cursor.h"
 #include "tests/screen_fixture.h"
@@ -258,6 +260,51 @@ TEST(screen_cells, cell_operations_work_on_the_current_page)
     EXPECT_EQ(m.screen_text(), (lines{"    ", "page", "xx  "}));
     for (auto& c : page_cells(m, 0))
         EXPECT_EQ(c, pc::blank_cell);
+}
+
+}  // namespace
+
+namespace {
+
+// Character 0 in 07h marks the cells nobody wrote (a terminal's own text).
+// A program that writes it, by any of the kit's writes, gets the blank it
+// shows as; only cells given back as pairs keep the mark.
+TEST(screen_cells, a_written_nul_in_07h_is_a_blank_and_only_pairs_give_the_mark_back)
+{
+    using write = void (*)(pc::machine&);
+    struct row {
+        const char* what;
+        write op;
+    } const cases[] = {
+        {"put_char_attr",
+         [](pc::machine& m) { screen::put_char_attr(m, 7, 0, 0, 3); }},
+        {"write_rect with text",
+         [](pc::machine& m) {
+             const char text[3] = {0, 0, 0};
+             screen::write_rect(m, 0, 0, 0, 2, text, 0, -1, -1, 0);
+         }},
+        {"draw_box with a custom character",
+         [](pc::machine& m) { screen::draw_box(m, 0, 0, 2, 2, -1, 0, 0x07); }},
+        {"the teletype",
+         [](pc::machine& m) {
+             for (int i = 0; i < 3; i++)
+                 pc::video_teletype(m.vid(), 0);
+         }},
+    };
+    for (const auto& k : cases) {
+        vpc::virtual_pc m(blank(3, 6));
+        auto& cells = m.vid().cells;
+        std::fill(cells.begin(), cells.end(), pc::never_drawn);
+        screen::set_cursor(m, 0, 0);
+        k.op(m);
+        EXPECT_EQ(pc::video_at(m.vid(), 0, 0, 0), pc::blank_cell) << k.what;
+        EXPECT_EQ(pc::video_at(m.vid(), 0, 0, 2), pc::blank_cell) << k.what;
+        EXPECT_EQ(pc::video_at(m.vid(), 0, 1, 4), pc::never_drawn) << k.what << ": not written";
+    }
+    vpc::virtual_pc m(blank(2, 4));
+    const uint8_t pairs[4] = {0, 0x07, 'x', 0x07};
+    screen::write_rect(m, 0, 0, 0, 1, pairs, 0, 0, 0, screen::rect_pairs);
+    EXPECT_EQ(pc::video_at(m.vid(), 0, 0, 0), pc::never_drawn);
 }
 
 }  // namespace
