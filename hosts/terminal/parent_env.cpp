@@ -8,6 +8,7 @@
 // environment it gives the child, which is ours. So the block holds our own
 // strings first and then the shell's strings whose names ours does not have:
 // a script's exports are seen, and so is anything only the shell still holds.
+// The strings are UTF-8 on the system and code page 437 in the block.
 #include "hosts/terminal/parent_env.h"
 
 #include <unistd.h>
@@ -16,6 +17,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "pc/cp437.h"
 
 extern char** environ;
 
@@ -69,7 +72,7 @@ std::string build_block()
     for (char** e = environ; e && *e; ++e) {
         if (**e == '\0')
             continue;  // an empty string would end the block early
-        block.append(*e);
+        block.append(pc::utf8_to_cp437(*e));
         block.push_back('\0');
         names.push_back(env_name(*e));
     }
@@ -83,7 +86,7 @@ std::string build_block()
             }
         if (known)
             continue;
-        block.append(s);
+        block.append(pc::utf8_to_cp437(s.c_str()));
         block.push_back('\0');
         names.push_back(name);
     }

@@ -191,48 +191,7 @@ void install(int sig, void (*handler)(int), bool keep_ignored)
 constexpr int fatal_signals[] = {SIGTERM, SIGHUP, SIGPIPE, SIGSEGV, SIGBUS,
                                  SIGFPE,  SIGILL, SIGABRT, SIGXCPU, SIGXFSZ};
 
-// --- text conversions ----------------------------------------------------------
-
-std::string utf8_to_cp437(const char* s)
-{
-    std::string out;
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(s);
-    size_t n = std::strlen(s);
-    while (n > 0) {
-        char32_t cp;
-        int len = pc::utf8_decode(p, n, cp);
-        if (len <= 0) {
-            out += '?';
-            p++;
-            n--;
-            continue;
-        }
-        uint8_t b;
-        if (cp < 0x20 || cp == 0x7F)
-            out += char(cp);
-        else if (pc::unicode_to_cp437(cp, b))
-            out += char(b);
-        else
-            out += '?';
-        p += len;
-        n -= size_t(len);
-    }
-    return out;
-}
-
-std::string cp437_to_utf8(const char* s)
-{
-    std::string out;
-    for (const uint8_t* p = reinterpret_cast<const uint8_t*>(s); *p; p++) {
-        if (*p < 0x80) {
-            out += char(*p);
-            continue;
-        }
-        char buf[4];
-        out.append(buf, pc::utf8_encode(pc::cp437_to_unicode(*p), buf));
-    }
-    return out;
-}
+// --- the environment of the terminal --------------------------------------------
 
 std::string lower(std::string s)
 {
@@ -297,7 +256,7 @@ terminal_pc::terminal_pc(int argc, char** argv, const char* program) : program_(
     std::string tail;
     for (int i = 1; i < argc; i++) {
         tail += ' ';
-        tail += utf8_to_cp437(argv[i]);
+        tail += pc::utf8_to_cp437(argv[i]);
     }
     size_t n = tail.size() < 126 ? tail.size() : 126;
     psp_[0] = 0xCD;
@@ -307,7 +266,7 @@ terminal_pc::terminal_pc(int argc, char** argv, const char* program) : program_(
     psp_[0x81 + n] = 0x0D;
 
     for (char** e = environ; e && *e; e++) {
-        std::string s = utf8_to_cp437(*e);
+        std::string s = pc::utf8_to_cp437(*e);
         env_block_.insert(env_block_.end(), s.begin(), s.end());
         env_block_.push_back('\0');
     }
@@ -1051,7 +1010,7 @@ bool terminal_pc::current_directory(int drive, char* out, size_t size)
     const char* p = buf;
     while (*p == '/')
         p++;
-    std::string d = utf8_to_cp437(p);
+    std::string d = pc::utf8_to_cp437(p);
     for (auto& ch : d)
         if (ch == '/')
             ch = '\\';
@@ -1085,7 +1044,7 @@ bool terminal_pc::disk_free(int drive, pc::disk_space& out)
 
 std::string terminal_pc::host_path(const char* dos_path) const
 {
-    std::string p = cp437_to_utf8(dos_path);
+    std::string p = pc::cp437_to_utf8(dos_path);
     if (p.size() >= 2 && p[1] == ':') {
         if (p[0] != 'c' && p[0] != 'C')
             return "";
@@ -1172,7 +1131,7 @@ int terminal_pc::run_command(const char* command)
         present();
         give_back(false);
     }
-    std::string cmd = cp437_to_utf8(command);
+    std::string cmd = pc::cp437_to_utf8(command);
     struct sigaction ignore{}, old_int{}, old_quit{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
