@@ -1,8 +1,6 @@
 // Code page 437 glyph table.
 #include "pc/cp437.h"
 
-#include <cstring>
-
 namespace pc {
 
 namespace {
@@ -145,47 +143,6 @@ int utf8_decode(const uint8_t* s, size_t n, char32_t& cp)
 char cp437_to_ascii(uint8_t byte)
 {
     return ascii_glyphs[byte];
-}
-
-std::string utf8_to_cp437(const char* s)
-{
-    std::string out;
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(s);
-    size_t n = std::strlen(s);
-    while (n > 0) {
-        char32_t cp;
-        int len = utf8_decode(p, n, cp);
-        if (len <= 0) {
-            out += '?';
-            p++;
-            n--;
-            continue;
-        }
-        uint8_t b;
-        if (cp < 0x20 || cp == 0x7F)
-            out += char(cp);
-        else if (unicode_to_cp437(cp, b))
-            out += char(b);
-        else
-            out += '?';
-        p += len;
-        n -= size_t(len);
-    }
-    return out;
-}
-
-std::string cp437_to_utf8(const char* s)
-{
-    std::string out;
-    for (const uint8_t* p = reinterpret_cast<const uint8_t*>(s); *p; p++) {
-        if (*p < 0x80) {
-            out += char(*p);
-            continue;
-        }
-        char buf[4];
-        out.append(buf, utf8_encode(cp437_to_unicode(*p), buf));
-    }
-    return out;
 }
 
 }  // namespace pc

@@ -2,7 +2,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace pc {
 
@@ -23,12 +22,5 @@ int utf8_decode(const uint8_t* s, size_t n, char32_t& cp);
 // A plain ASCII stand-in for the byte, for terminals without UTF-8.
 char cp437_to_ascii(uint8_t byte);
 
-// Text of the system in UTF-8 as code page 437 bytes: each character with a
-// byte becomes it, control characters stay, any other character and every
-// byte that is not well-formed UTF-8 becomes "?".
-std::string utf8_to_cp437(const char* s);
-
-// Code page 437 text as UTF-8 (for names handed to the system).
-std::string cp437_to_utf8(const char* s);
 
 }  // namespace pc

@@ -89,30 +89,3 @@ TEST(pc_cp437, every_glyph_maps_back_to_its_byte)
 }
 
 }  // namespace
-
-namespace {
-
-// Text of the system (arguments, environment, folder names) in UTF-8 becomes
-// the code page 437 bytes it stands for; what has none becomes "?".
-TEST(Cp437, Utf8TextOfTheSystem)
-{
-    struct row {
-        const char* utf8;
-        const char* cp437;
-    } const cases[] = {
-        {"plain", "plain"},
-        {"caf\xc3\xa9", "caf\x82"},
-        {"cr\xc3\xa8me", "cr\x8a" "me"},
-        {"\xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90", "\xda\xc4\xbf"},  // box corners and line
-        {"\xe2\x89\xa1", "\xf0"},                                  // the triple bar
-        {"1\xe2\x82\xac", "1?"},                                   // the euro has no byte
-        {"a\xe9z", "a?z"},                                         // Latin-1, not UTF-8
-        {"tab\there", "tab\there"},                                // controls stay
-    };
-    for (const auto& k : cases) {
-        EXPECT_EQ(pc::utf8_to_cp437(k.utf8), k.cp437) << k.utf8;
-    }
-    EXPECT_EQ(pc::cp437_to_utf8("caf\x82 \xda"), "caf\xc3\xa9 \xe2\x94\x8c");
-}
-
-}  // namespace

@@ -8,7 +8,6 @@
 // environment it gives the child, which is ours. So the block holds our own
 // strings first and then the shell's strings whose names ours does not have:
 // a script's exports are seen, and so is anything only the shell still holds.
-// The strings are UTF-8 on the system and code page 437 in the block.
 #include "hosts/terminal/parent_env.h"
 
 #include <unistd.h>
@@ -18,20 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "pc/cp437.h"
+#include "hosts/common/dos_process.h"
+#include "hosts/common/text.h"
 
 extern char** environ;
 
 namespace terminal {
 
 namespace {
-
-// The name part of NAME=VALUE (the whole string when it has no "=").
-std::string env_name(const char* s)
-{
-    const char* eq = std::strchr(s, '=');
-    return eq ? std::string(s, size_t(eq - s)) : std::string(s);
-}
 
 // The NUL-separated strings of a process's environment; empty when the
 // system does not show it.
@@ -67,31 +60,13 @@ std::vector<std::string> read_process_environment(long pid)
 
 std::string build_block()
 {
-    std::string block;
-    std::vector<std::string> names;
-    for (char** e = environ; e && *e; ++e) {
-        if (**e == '\0')
-            continue;  // an empty string would end the block early
-        block.append(pc::utf8_to_cp437(*e));
-        block.push_back('\0');
-        names.push_back(env_name(*e));
-    }
-    for (const std::string& s : read_process_environment(long(getppid()))) {
-        std::string name = env_name(s.c_str());
-        bool known = false;
-        for (const std::string& n : names)
-            if (n == name) {
-                known = true;
-                break;
-            }
-        if (known)
-            continue;
-        block.append(pc::utf8_to_cp437(s.c_str()));
-        block.push_back('\0');
-        names.push_back(name);
-    }
-    block.push_back('\0');  // the empty string that ends the block
-    return block;
+    // UTF-8 on the system, code page 437 in the block.
+    std::vector<std::string> own, parent;
+    for (char** e = environ; e && *e; ++e)
+        own.push_back(hosts::utf8_to_cp437(*e));
+    for (const std::string& s : read_process_environment(long(getppid())))
+        parent.push_back(hosts::utf8_to_cp437(s.c_str()));
+    return hosts::merged_environment_block(own, parent);
 }
 
 }  // namespace
