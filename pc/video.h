@@ -58,9 +58,6 @@ struct video {
     // Whole-screen scroll-ups of the active page since the host last presented;
     // a host that can scroll the real display uses it to keep unknown text moving.
     int pending_scroll = 0;
-    // Set when the whole active page is cleared: a host that leaves the
-    // display's own text where nothing was drawn blanks that text too.
-    bool pending_clear = false;
     std::vector<cell> cells;  // page_count pages of rows * cols cells
 };
 

@@ -85,7 +85,6 @@ void clear_screen(pc::machine& m)
 {
     pc::video& v = m.vid();
     std::fill_n(pc::video_page(v, v.active_page), size_t(v.rows) * size_t(v.cols), pc::blank_cell);
-    v.pending_clear = true;
 }
 
 int write_rect(pc::machine& m, int top, int left, int bottom, int right, const void* text, int skip,

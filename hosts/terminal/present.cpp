@@ -23,8 +23,6 @@ void terminal_pc::present()
     handle_signals();
     int scroll = video_.pending_scroll;
     video_.pending_scroll = 0;
-    bool cleared = video_.pending_clear;
-    video_.pending_clear = false;
     if (scroll > 0) {
         fresh_row_ = fresh_row_ - scroll >= 0 ? fresh_row_ - scroll : -1;
         if (floor_row_ >= 0)
@@ -32,13 +30,6 @@ void terminal_pc::present()
     }
     if (tty_ < 0 || !raw_)
         return;
-    if (cleared) {
-        // A cleared screen is drawn over everywhere: the terminal's own text
-        // goes too, not only what the program drew.
-        for (shown_cell& s : shown_.cells)
-            if (s.state == shown::unknown)
-                s.state = shown::stale;
-    }
     frame f;
     f.cells = pc::video_page(video_, video_.active_page);
     f.rows = video_.rows;
@@ -54,7 +45,7 @@ void terminal_pc::present()
         f.cursor_shape = 1;
     f.scroll = scroll;
     const size_t n = size_t(f.rows) * size_t(f.cols);
-    if (presented_valid_ && !cleared && scroll == 0 && presented_.size() == n &&
+    if (presented_valid_ && scroll == 0 && presented_.size() == n &&
         f.cursor_row == presented_frame_.cursor_row && f.cursor_col == presented_frame_.cursor_col &&
         f.cursor_visible == presented_frame_.cursor_visible &&
         f.cursor_shape == presented_frame_.cursor_shape &&
