@@ -131,7 +131,6 @@ int terminal_pc::run_command(const char* command)
             cols = ws.ws_col;
         }
         render_init(shown_, rows, cols);
-        presented_valid_ = false;
         for (auto& cell : video_.cells)
             cell = pc::blank_cell;
         std::fill_n(pc::video_page(video_, video_.active_page),

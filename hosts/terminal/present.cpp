@@ -44,19 +44,10 @@ void terminal_pc::present()
         (video_.cursor_start & 0x1F) < pc::video_cell_height(video_) / 2)
         f.cursor_shape = 1;
     f.scroll = scroll;
-    const size_t n = size_t(f.rows) * size_t(f.cols);
-    if (presented_valid_ && scroll == 0 && presented_.size() == n &&
-        f.cursor_row == presented_frame_.cursor_row && f.cursor_col == presented_frame_.cursor_col &&
-        f.cursor_visible == presented_frame_.cursor_visible &&
-        f.cursor_shape == presented_frame_.cursor_shape &&
-        std::memcmp(presented_.data(), f.cells, n * sizeof(pc::cell)) == 0)
-        return;
+    // Nothing new costs a compare of each row with what the terminal was
+    // last given, and no byte.
     out_.clear();
     render_frame(shown_, f, look_, out_);
-    presented_.assign(f.cells, f.cells + n);
-    presented_frame_ = f;
-    presented_frame_.cells = nullptr;
-    presented_valid_ = true;
     if (!out_.empty()) {
         write_tty(out_.data(), out_.size());
         update_restore_text();

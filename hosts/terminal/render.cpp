@@ -252,10 +252,19 @@ void render_frame(render_state& st, const frame& f, const render_options& o, std
     for (int r = 0; r < rows; r++) {
         const pc::cell* model = f.cells + size_t(r) * size_t(f.cols);
         pc::cell* last = st.last.data() + size_t(r) * size_t(st.cols);
-        if (st.row_done[size_t(r)] && std::memcmp(last, model, size_t(cols) * sizeof(pc::cell)) == 0)
-            continue;
+        // A row the terminal shows in full needs a look only at the cells
+        // that changed since the last frame, from the first to the last.
+        int from = 0, to = cols;
+        if (st.row_done[size_t(r)]) {
+            if (std::memcmp(last, model, size_t(cols) * sizeof(pc::cell)) == 0)
+                continue;
+            while (from < to && last[from] == model[from])
+                from++;
+            while (to > from && last[to - 1] == model[to - 1])
+                to--;
+        }
         shown_cell* row = st.cells.data() + size_t(r) * size_t(st.cols);
-        for (int c = 0; c < cols; c++) {
+        for (int c = from; c < to; c++) {
             const pc::cell& m = model[c];
             shown_cell& s = row[c];
             if (!cell_differs(s, m, o.mono))
@@ -310,7 +319,7 @@ void render_frame(render_state& st, const frame& f, const render_options& o, std
             if (st.col >= st.cols || (o.utf8 && risky_width(pc::cp437_to_unicode(m.ch))))
                 st.row = st.col = -1;
         }
-        std::memcpy(last, model, size_t(cols) * sizeof(pc::cell));
+        std::memcpy(last + from, model + from, size_t(to - from) * sizeof(pc::cell));
         st.row_done[size_t(r)] = 1;
     }
     // The cursor's style: only a shape the terminal does not show of itself

@@ -237,7 +237,6 @@ void terminal_pc::give_back(bool final_position)
     if (tty_ < 0 || !raw_)
         return;
     present();
-    presented_valid_ = false;
     out_.clear();
     render_plain(shown_, out_);
     if (mouse_on_) {
@@ -311,7 +310,6 @@ void terminal_pc::handle_signals()
         g_resumed = 0;
         // Back from a stop: everything drawn is drawn again.
         render_invalidate(shown_);
-        presented_valid_ = false;
         if (mouse_on_)
             write_tty("\033[?1000h\033[?1006h", 16);
 #ifdef KLIV_HAVE_SPEAKER
@@ -343,7 +341,6 @@ void terminal_pc::handle_signals()
             // again where it fits; the screen of the program keeps its size.
             render_state old = shown_;
             render_init(shown_, ws.ws_row, ws.ws_col);
-            presented_valid_ = false;
             for (int r = 0; r < old.rows && r < shown_.rows; r++)
                 for (int c = 0; c < old.cols && c < shown_.cols; c++)
                     if (old.cells[size_t(r) * size_t(old.cols) + size_t(c)].state != shown::unknown)

@@ -190,7 +190,6 @@ void terminal_pc::start_terminal()
     video_.cursor[0].row = int16_t(cursor_row);
     video_.cursor[0].col = 0;
     shown_.row = shown_.col = -1;
-    presented_valid_ = false;
     update_restore_text();
 }
 
