@@ -59,6 +59,10 @@ struct video {
     // a host that can scroll the real display uses it to keep unknown text moving.
     int pending_scroll = 0;
     std::vector<cell> cells;  // page_count pages of rows * cols cells
+    // One flag a row of each page: set by every write through video_at and
+    // video_page, cleared by the host once it has presented the page, so a
+    // present looks only at the rows that were written.
+    std::vector<uint8_t> written_rows;
 };
 
 // Sets up (or resets) a mode: 3 or 7, with 25, 43 or 50 rows (other counts are
@@ -72,11 +76,16 @@ bool video_cursor_visible(const video& v);
 int16_t video_clamp_row(const video& v, int row);
 int16_t video_clamp_col(const video& v, int col);
 
-// Cell access; row and column must be inside the page (callers clamp).
+// Cell access; row and column must be inside the page (callers clamp). The
+// writable forms mark the row (video_at) or the whole page (video_page) written.
 cell& video_at(video& v, int page, int row, int col);
 const cell& video_at(const video& v, int page, int row, int col);
 cell* video_page(video& v, int page);
 const cell* video_page(const video& v, int page);
+
+// The written-row flags of a page (rows entries), and their reset.
+const uint8_t* video_written_rows(const video& v, int page);
+void video_clear_written(video& v, int page);
 
 // Scrolls the rectangle up (up = true) or down by count rows; count 0 or more
 // than the height blanks it. New rows are blanks in attr.

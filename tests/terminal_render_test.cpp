@@ -586,4 +586,27 @@ TEST(TerminalRender, PlainAsciiStandIns)
     }
 }
 
+// With the written rows given, a row not named is taken as shown already,
+// and a named one is drawn as it stands.
+TEST(TerminalRender, OnlyTheWrittenRowsAreLookedAt)
+{
+    render_state st;
+    terminal::render_init(st, 3, 10);
+    screen s(3, 10);
+    s.put(0, 0, "one", 0x07);
+    s.put(2, 0, "two", 0x07);
+    render(st, s.make());
+    uint8_t written[3] = {0, 0, 1};
+    s.put(0, 0, "ONE", 0x07);  // not named: the terminal is not told
+    s.put(2, 0, "TWO", 0x07);
+    frame f = s.make();
+    f.written_rows = written;
+    emulator t(3, 10);
+    std::string bytes = render(st, f);
+    EXPECT_EQ(bytes.find("ONE"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("TWO"), std::string::npos) << bytes;
+    // Without the names every row is compared again.
+    EXPECT_NE(render(st, s.make()).find("ONE"), std::string::npos);
+}
+
 }  // namespace

@@ -31,7 +31,12 @@ void terminal_pc::present()
     if (tty_ < 0 || !raw_)
         return;
     frame f;
-    f.cells = pc::video_page(video_, video_.active_page);
+    const pc::video& shown_video = video_;
+    const int page = video_.active_page;
+    f.cells = pc::video_page(shown_video, page);
+    // The rows written since the last present, when that showed this page.
+    if (page == presented_page_)
+        f.written_rows = pc::video_written_rows(video_, page);
     f.rows = video_.rows;
     f.cols = video_.cols;
     const pc::cursor_pos& cur = video_.cursor[video_.active_page];
@@ -48,6 +53,8 @@ void terminal_pc::present()
     // last given, and no byte.
     out_.clear();
     render_frame(shown_, f, look_, out_);
+    pc::video_clear_written(video_, page);
+    presented_page_ = page;
     if (!out_.empty()) {
         write_tty(out_.data(), out_.size());
         update_restore_text();

@@ -255,6 +255,8 @@ void render_frame(render_state& st, const frame& f, const render_options& o, std
         // A row the terminal shows in full needs a look only at the cells
         // that changed since the last frame, from the first to the last.
         int from = 0, to = cols;
+        if (st.row_done[size_t(r)] && f.written_rows && !f.written_rows[r])
+            continue;
         if (st.row_done[size_t(r)]) {
             if (std::memcmp(last, model, size_t(cols) * sizeof(pc::cell)) == 0)
                 continue;

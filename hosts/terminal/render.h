@@ -54,6 +54,8 @@ struct frame {
     bool cursor_visible = true;
     int cursor_shape = 0;  // 0 the terminal's own (the normal cursor), 1 a block
     int scroll = 0;        // whole-screen scroll-ups since the last frame
+    // Per row: whether it may differ from the last frame (null: any row may).
+    const uint8_t* written_rows = nullptr;
 };
 
 void render_init(render_state& st, int rows, int cols);
@@ -67,7 +69,7 @@ void render_invalidate(render_state& st);
 // A cell in pc::never_drawn leaves the terminal's own text where the host has
 // not drawn and shows a blank in the terminal's colours where it has; every
 // other cell shows what it holds. The work done is in proportion to the rows
-// that changed since the last frame.
+// that changed since the last frame (those written_rows names, when given).
 void render_frame(render_state& st, const frame& f, const render_options& o, std::string& out);
 
 // Scrolls the terminal up n rows with its own scrolling (new lines at the

@@ -115,6 +115,7 @@ private:
     bool console_[3] = {false, false, false};  // handle is the terminal
     int fresh_row_ = -1;  // the row that plays the echoed command line
     std::string out_;
+    int presented_page_ = -1;  // the page the last present showed (-1: none yet)
 
     // Keys, clicks and breaks taken in, and how many wait_input has seen.
     uint64_t arrivals_ = 0, arrivals_seen_ = 0;
