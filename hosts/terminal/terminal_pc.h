@@ -115,11 +115,7 @@ private:
     bool console_[3] = {false, false, false};  // handle is the terminal
     int fresh_row_ = -1;  // the row that plays the echoed command line
     std::string out_;
-    // What the last present showed: a present with nothing new since then
-    // costs one memory compare, not a look at every cell against the terminal.
-    std::vector<pc::cell> presented_;
-    frame presented_frame_;
-    bool presented_valid_ = false;
+    int presented_page_ = -1;  // the page the last present showed (-1: none yet)
 
     static constexpr int key_capacity = 16;
     pc::key_code keys_[key_capacity];
