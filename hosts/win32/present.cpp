@@ -74,7 +74,6 @@ void console_pc::read_screen()
     shown_col_ = col;
     presented_.clear();
     video_.pending_scroll = 0;
-    video_.pending_clear = false;
 }
 
 // A console resized (or its window moved) mid-wait: what the program drew is
@@ -125,13 +124,13 @@ void console_pc::present()
     take_break_flag();
     int scroll = video_.pending_scroll;
     video_.pending_scroll = 0;
-    video_.pending_clear = false;
     if (!out_)
         return;
     if (scroll > 0 && !need_present_)
         scroll_window(scroll);
     const int rows = video_.rows, cols = video_.cols;
-    const pc::cell* page = pc::video_page(video_, video_.active_page);
+    const pc::video& shown_video = video_;  // reading: no rows marked written
+    const pc::cell* page = pc::video_page(shown_video, video_.active_page);
     const pc::cursor_pos& cur = video_.cursor[video_.active_page];
     const size_t n = size_t(rows) * size_t(cols);
     // Nothing new since the last present: one memory compare, no console call.
