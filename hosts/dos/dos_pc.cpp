@@ -6,7 +6,7 @@
 
 #include "hosts/dos/bios.h"
 #include "hosts/dos/runtime.h"
-#include "hosts/virtual/tz.h"
+#include "hosts/common/tz.h"
 #include "pc/dos.h"
 
 extern "C" {
@@ -361,7 +361,7 @@ int64_t dos_pc::calendar_seconds() { return local_to_calendar(date(), time_of_da
 
 int64_t dos_pc::local_to_calendar(const pc::dos_date& d, const pc::dos_time& t)
 {
-    return vpc::tz_local_to_calendar(pc::dos_getenv(*this, "TZ"), d.year, d.month, d.day, t.hour, t.minute,
+    return hosts::tz_local_to_calendar(pc::dos_getenv(*this, "TZ"), d.year, d.month, d.day, t.hour, t.minute,
                                      t.second);
 }
 

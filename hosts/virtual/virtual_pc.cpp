@@ -14,7 +14,7 @@
 #include "pc/dos.h"
 #include "pc/palette.h"
 #include "hosts/virtual/svg.h"
-#include "hosts/virtual/tz.h"
+#include "hosts/common/tz.h"
 
 namespace vpc {
 
@@ -154,7 +154,7 @@ virtual_pc::virtual_pc(const config& c) : config_(c)
     const date_time& at = c.at;
     uint64_t sec_of_day = uint64_t(at.hour) * 3600 + uint64_t(at.minute) * 60 + uint64_t(at.second);
     start_counts_of_day_ = sec_of_day * pit_hz + uint64_t(at.hundredths) * pit_hz / 100;
-    start_epoch_ = days_from_civil(at.year, at.month, at.day) * 86400;
+    start_epoch_ = hosts::days_from_civil(at.year, at.month, at.day) * 86400;
 
     uint64_t t = 0;
     for (auto& e : c.input) {
@@ -288,7 +288,7 @@ pc::dos_date virtual_pc::date()
     uint64_t counts = start_counts_of_day_ + pit_;
     int64_t days = start_epoch_ / 86400 + int64_t(counts / (pit_hz * 86400));
     int y, m, d;
-    civil_from_days(days, y, m, d);
+    hosts::civil_from_days(days, y, m, d);
     int weekday = int(((days % 7) + 7 + 4) % 7);  // 1970-01-01 was a Thursday
     return {uint16_t(y), uint8_t(m), uint8_t(d), uint8_t(weekday)};
 }
@@ -308,7 +308,7 @@ int64_t virtual_pc::calendar_seconds()
 
 int64_t virtual_pc::local_to_calendar(const pc::dos_date& d, const pc::dos_time& t)
 {
-    return tz_local_to_calendar(pc::dos_getenv(*this, "TZ"), d.year, d.month, d.day, t.hour,
+    return hosts::tz_local_to_calendar(pc::dos_getenv(*this, "TZ"), d.year, d.month, d.day, t.hour,
                                 t.minute, t.second);
 }
 

@@ -1,10 +1,11 @@
-// Calendar arithmetic and the TZ rules of the virtual PC: a local date and
-// time turned into seconds since 1970-01-01 00:00 UTC by the TZ value of the
-// program's environment, the same on every host so that runs repeat.
+// Calendar arithmetic and POSIX TZ rules: a local date and time turned into
+// seconds since 1970-01-01 00:00 UTC by the TZ value of the program's
+// environment, the same on every host that has no TZ rules of its own (the
+// virtual PC, so that runs repeat, and DOS).
 #pragma once
 #include <cstdint>
 
-namespace vpc {
+namespace hosts {
 
 // Days from 1970-01-01 to the date (proleptic Gregorian), and back.
 int64_t days_from_civil(int year, int month, int day);
@@ -20,4 +21,4 @@ void civil_from_days(int64_t days, int& year, int& month, int& day);
 int64_t tz_local_to_calendar(const char* tz, int year, int month, int day, int hour, int minute,
                              int second);
 
-}  // namespace vpc
+}  // namespace hosts

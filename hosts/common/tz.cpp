@@ -1,9 +1,9 @@
 // Calendar arithmetic and the TZ rules of the virtual PC. Only the parsing of a
 // TZ value and the daylight-saving test live here; where the local time comes
 // from is the virtual PC's business.
-#include "hosts/virtual/tz.h"
+#include "hosts/common/tz.h"
 
-namespace vpc {
+namespace hosts {
 
 int64_t days_from_civil(int y, int m, int d)
 {
@@ -228,4 +228,4 @@ int64_t tz_local_to_calendar(const char* tz, int year, int month, int day, int h
     return local + z.std_offset;
 }
 
-}  // namespace vpc
+}  // namespace hosts
