@@ -25,11 +25,6 @@ void range_warning(pc::machine& m, const char* name, uint16_t value);
 // sign, digits up to the first other character; kept in 16 bits (65536 is 0).
 int16_t decimal_value(const char* text);
 
-// On hosts whose shell may expand "/?" as a file pattern, a whole argument
-// "--help" stands for "/?" and "--version" for "/V": the word to put in the
-// command tail in place of the argument (the argument itself otherwise).
-const char* host_argument_word(const char* argument);
-
 // --- the key list ----------------------------------------------------------
 // Takes the [F1]-[F12] tokens out of the list (changed in place) and marks
 // those function keys accepted; 0 when the list held no "[" at all.

@@ -63,6 +63,14 @@ public:
     void release(void* block) override;
     [[noreturn]] void exit(int code) override;
     const char* master_environment_block() override;
+    // The shell interface (script_io.cpp).
+    void script_write(int handle, const char* data, size_t count) override;
+    int argument_count() override;
+    const char* argument(int i) override;
+    bool screen_seen() override;
+    bool input_ended() override;
+    // Keeps the arguments apart for the program (argv[0] is the program).
+    void keep_arguments(int argc, char** argv);
 
     // The host path of a DOS path ("\" or "/" separators, an optional drive,
     // names matched without regard to case where the exact one is missing).
@@ -145,6 +153,8 @@ private:
     // The program's memory: held until the program ends, as DOS holds it.
     std::vector<void*> blocks_;
     std::string program_;
+    std::vector<std::string> arguments_;
+    bool arguments_kept_ = false;
 };
 
 }  // namespace terminal
