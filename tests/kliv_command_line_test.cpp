@@ -490,8 +490,9 @@ TEST(kliv_long_options_run, the_man_page_lists_every_long_option)
         std::string name;
         for (const char* p = o.name; *p; ++p)
             name += *p == '-' ? std::string("\\-") : std::string(1, *p);
-        EXPECT_NE(text.find(".B \\-\\-" + name), std::string::npos)
-            << "man/kliv.1 has no entry for --" << o.name;
+        bool listed = text.find("\n.B \\-\\-" + name + "\n") != std::string::npos ||
+                      text.find("\n.BI \\-\\-" + name + "= ") != std::string::npos;
+        EXPECT_TRUE(listed) << "man/kliv.1 has no entry for --" << o.name;
         if (o.dos_form && std::string(o.dos_form) != "/O0") {
             EXPECT_NE(text.find(o.dos_form), std::string::npos) << o.dos_form;
         }
