@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "hosts/terminal/terminal_pc.h"
-#include "pc/cp437.h"
+#include "hosts/common/text.h"
 
 namespace terminal {
 
@@ -37,44 +37,11 @@ void script_output(void*, int handle, const char* data, size_t count)
     }
 }
 
-namespace {
-
-// UTF-8 (or any bytes) to CP437, as the command tail is made: a character
-// that CP437 lacks, or a byte that is no UTF-8, becomes "?".
-std::string argument_to_cp437(const char* s)
-{
-    std::string out;
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(s);
-    size_t n = std::strlen(s);
-    while (n > 0) {
-        char32_t cp;
-        int len = pc::utf8_decode(p, n, cp);
-        if (len <= 0) {
-            out += '?';
-            p++;
-            n--;
-            continue;
-        }
-        uint8_t b;
-        if (cp < 0x20 || cp == 0x7F)
-            out += char(cp);
-        else if (pc::unicode_to_cp437(cp, b))
-            out += char(b);
-        else
-            out += '?';
-        p += len;
-        n -= size_t(len);
-    }
-    return out;
-}
-
-}  // namespace
-
 void terminal_pc::keep_arguments(int argc, char** argv)
 {
     arguments_.clear();
     for (int i = 1; i < argc; i++)
-        arguments_.push_back(argument_to_cp437(argv[i]));
+        arguments_.push_back(hosts::utf8_to_cp437(argv[i]));
     arguments_kept_ = true;
 }
 
