@@ -46,13 +46,25 @@ bool append_dos(command_line& cl, const char* text, size_t n)
     return true;
 }
 
-void append_dos(command_line& cl, const char* text) { append_dos(cl, text, std::strlen(text)); }
+// A command line whose options do not fit the Hold Buffer is refused whole:
+// a switch cut short or left out would do something else than was typed.
+void append_dos(command_line& cl, const char* text)
+{
+    if (cl.answer == command_answer::run && !append_dos(cl, text, std::strlen(text)))
+        fail(cl, "kliv: the options and the text before '--' are longer than %s characters",
+             "255");
+}
 
 // The switch of a long option, with its value, as one blank-led word.
 void append_switch(command_line& cl, const long_option& o, const char* value)
 {
     char word[dos_text_size];
     const char* v = value ? value : "";
+    if (std::strlen(v) + 8 > sizeof word) {
+        fail(cl, "kliv: the options and the text before '--' are longer than %s characters",
+             "255");
+        return;
+    }
     if (o.action == option_action::border) {
         // "/O0c" is the border of character c: a style of 0 or with leading
         // zeros must not read its next digit (or the blank) as that character.
@@ -72,8 +84,10 @@ void append_switch(command_line& cl, const long_option& o, const char* value)
 
 void add_piece(command_line& cl, piece_kind kind, const char* value)
 {
-    if (cl.piece_count >= max_pieces)
-        return;  // more files and commands than any run can use
+    if (cl.piece_count >= max_pieces) {
+        fail(cl, "kliv: more than %s --file, --tune and --exec options", "16");
+        return;
+    }
     cl.pieces[cl.piece_count++] = {uint16_t(std::strlen(cl.dos_text)), kind, value};
 }
 
@@ -130,6 +144,8 @@ void read_command_line(command_line& cl, int argc, const char* const* argv, cons
 
     for (int i = 0; i < argc; ++i) {
         const char* a = argv[i];
+        if (cl.answer != command_answer::run)
+            return;
         if (!starts_with_dashes(a)) {
             append_dos(cl, " ");
             append_dos(cl, a);
@@ -196,6 +212,8 @@ void read_command_line(command_line& cl, int argc, const char* const* argv, cons
         }
     }
 
+    if (cl.answer != command_answer::run)
+        return;
     if (cl.default_key) {
         bool any_list = false;
         if (!key_may_be_listed(cl, cl.default_key, kliv_value, any_list)) {

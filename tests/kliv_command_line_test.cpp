@@ -306,6 +306,11 @@ TEST(kliv_long_options_run, usage_errors_end_at_once_with_2_and_one_line)
         {{"/E(echo /KN)", "/KY", "--default=N"}, {}, "kliv: '--default=N' is not a key of the key list (try 'kliv --help')\n"},
         {{"--default=N"}, {"KLIV=/KY"}, "kliv: '--default=N' is not a key of the key list (try 'kliv --help')\n"},
         {{"--timout", "--help"}, {}, "kliv: unknown option '--timout' (try 'kliv --help')\n"},
+        // Options that do not fit the Hold Buffer are refused, not cut.
+        {{"--keys=" + std::string(300, 'y')}, {},
+         "kliv: the options and the text before '--' are longer than 255 characters (try 'kliv --help')\n"},
+        {{std::string(200, 'a'), "--colour=14", std::string(60, 'b')}, {},
+         "kliv: the options and the text before '--' are longer than 255 characters (try 'kliv --help')\n"},
     };
     for (const error_case& c : cases) {
         vpc::config cfg = config_with_args(c.a, c.env, "wait:50 key:y");
