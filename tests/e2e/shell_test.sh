@@ -41,7 +41,7 @@ e2e_wait_for 'end of script'
 e2e_expect_rc "set -e script ends with 0" 0
 screen=$(e2e_capture)
 e2e_expect_eq "set -e script: every step" "first answer N|second answer Y|third code 1|end of script" \
-    "$(printf '%s\n' "$screen" | grep -E '^(first|second|third|end)' | paste -sd '|' -)"
+    "$(printf '%s\n' "$screen" | grep -E '^(first|second|third|end)' | sed 's/ *$//' | paste -sd '|' -)"
 
 # --- a file by its absolute Unix path scrolls ----------------------------------------
 e2e_new_work
