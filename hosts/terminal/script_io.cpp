@@ -59,6 +59,13 @@ const char* terminal_pc::argument(int i)
 
 void terminal_pc::script_write(int handle, const char* data, size_t count)
 {
+    // An output that is the terminal the program draws on gets the text on
+    // the screen, at the cursor, so that it stays where the script's next
+    // output follows it; written past the screen it would be drawn over.
+    if (tty_ >= 0 && (handle == 1 || handle == 2) && isatty(handle)) {
+        write_handle(handle, data, count);
+        return;
+    }
     script_output(nullptr, handle, data, count);
 }
 

@@ -21,6 +21,16 @@ e2e_wait_for 'Go on (y/n)?'
 e2e_keys x y
 e2e_wait_for 'rc=0 ans=[Y]'
 
+# On the terminal itself the answer stays on the prompt's line, the script's
+# next output below it.
+e2e_start "seq 3; kliv --print --keys=YN -- 'Q (Y/N)?'; echo next"
+e2e_wait_for 'Q (Y/N)?'
+e2e_keys n
+e2e_expect_rc "--print to the terminal ends with 0" 0
+screen=$(e2e_capture)
+e2e_expect_eq "--print to the terminal: the answer, then the next output" "1|2|3|N|next" \
+    "$(printf '%s\n' "$screen" | sed 's/ *$//' | grep -v '^$' | paste -sd '|' -)"
+
 # --- set -e with --print runs to its end ---------------------------------------------
 e2e_new_work
 cat > "$E2E_CWD/ask.sh" << 'EOF'
