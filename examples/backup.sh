@@ -14,9 +14,9 @@ source=$1
 target=$2
 when=${3:-02:00}
 
+rc=0
 # $t in single quotes: kliv, not the shell, puts in the time.
 # shellcheck disable=SC2016
-rc=0
 kliv --until="$when" --window=31 --colour=30 --dot-colour=23 --shadow=8 \
      -- "Backup at $when" '- any key starts it now ($t)' || rc=$?
 case $rc in

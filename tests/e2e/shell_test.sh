@@ -70,12 +70,16 @@ e2e_expect_rc "kliv -- TEXT ends at a key" 0
 
 # --- --help and --version: text, exit 0, nothing drawn, with or without a terminal ---
 for p in kliv minipause adscreen; do
-    e2e_start "seq -f 'old%075g' 1 30 > /dev/null; $p --help > help.file; echo \"a=\$?\"; $p --help | cat > help.pipe; echo \"b=\$?\"; setsid -w $p --help < /dev/null > help.none 2> err.none; echo \"c=\$?\"; $p --version > version.file; $p --version; echo done"
+    e2e_start "seq -f 'old%075g' 1 30; $p --help > help.file; echo \"a=\$?\"; $p --help | cat > help.pipe; echo \"b=\$?\"; setsid -w $p --help < /dev/null > help.none 2> err.none; echo \"c=\$?\"; $p --version > version.file; $p --version; echo all-done"
     e2e_expect_rc "$p --help: the script ends" 0
-    e2e_wait_for done
+    e2e_wait_for all-done
     screen=$(e2e_capture)
     e2e_expect_eq "$p --help: exit 0 three ways, the version line on the screen, nothing else" \
-        "a=0|b=0|c=0|$p 0.2.0|done" "$(printf '%s\n' "$screen" | grep -v '^ *$' | paste -sd '|' -)"
+        "a=0|b=0|c=0|$p 0.2.0|all-done" "$(printf '%s\n' "$screen" | grep -v -e '^ *$' -e '^old' | paste -sd '|' -)"
+    olds=$(printf '%s\n' "$screen" | grep -c '^old')
+    e2e_expect_eq "$p --help: the earlier output above stays intact" \
+        "$(seq -f 'old%075g' $((31 - olds)) 30 | paste -sd '|' -)" \
+        "$(printf '%s\n' "$screen" | grep '^old' | paste -sd '|' -)"
     e2e_expect_match "$p --help: the usage text" "^Usage: $p" "$(head -1 "$E2E_CWD/help.file")"
     e2e_expect "$p --help: the same text through a pipe" cmp -s "$E2E_CWD/help.file" "$E2E_CWD/help.pipe"
     e2e_expect "$p --help: the same text with no terminal" cmp -s "$E2E_CWD/help.file" "$E2E_CWD/help.none"
@@ -100,12 +104,12 @@ e2e_expect_eq "usage errors: the lines in order" \
     "$(printf '%s\n' "$screen" | grep -E '^(kliv:|rc=)' | sed 's/ *$//' | paste -sd '|' -)"
 
 # --- no terminal: the warning on standard error, the default at the end of input ----
-e2e_start "setsid -w kliv /T50000 --message < /dev/null 2> warn; echo \"w=\$?\"; printf '' | setsid -w kliv --print --keys=YN --default=Y > ans; echo \"d=\$? \$(cat ans)\"; printf 'xn' | setsid -w kliv --print --keys=YN --default=Y; echo \"e=\$?\"; echo done"
-e2e_wait_for done
+e2e_start "setsid -w kliv /T50000 --message < /dev/null 2> warn; echo \"w=\$?\"; printf '' | setsid -w kliv --print --keys=YN --default=Y > ans; echo \"d=\$? \$(cat ans)\"; printf 'xn' | setsid -w kliv --print --keys=YN --default=Y; echo \"e=\$?\"; echo all-done"
+e2e_wait_for all-done
 e2e_expect_eq "no terminal: the range warning as one line" \
     "kliv: Value for /T is 50000.  This is out of range.  Resetting /T" "$(cat "$E2E_WORK/cwd/warn")"
 screen=$(e2e_capture)
-e2e_expect_eq "no terminal: the default at the end of input, a key before it" "w=0|d=0 Y|N|e=0|done" \
+e2e_expect_eq "no terminal: the default at the end of input, a key before it" "w=0|d=0 Y|N|e=0|all-done" \
     "$(printf '%s\n' "$screen" | grep -v '^ *$' | paste -sd '|' -)"
 
 e2e_finish
