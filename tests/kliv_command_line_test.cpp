@@ -4,6 +4,7 @@
 // and the one-line messages on standard error when nobody sees the screen.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -482,6 +483,34 @@ TEST(kliv_long_options_run, with_no_terminal_warnings_and_fatal_messages_go_to_s
         vpc::result r = m.run(kliv::run);
         EXPECT_EQ(r.script_stderr, c.line) << joined(c.a);
     }
+}
+
+TEST(kliv_long_options_run, text_after_the_double_dash_is_not_held_to_the_tail_length)
+{
+    // The command tail holds 126 characters; the text after "--" goes to the
+    // prompt whole.
+    std::string text(300, 'x');
+    text += "/END";
+    vpc::virtual_pc m(config_with_args({"--timeout=1", "--", text}));
+    m.run(options_only);
+    EXPECT_EQ(prompt(), text);
+    EXPECT_EQ(settings.timeout_seconds, 1);
+}
+
+TEST(kliv_long_options_run, vpc_hands_the_scripts_standard_error_on)
+{
+    std::string cmd = std::string(KLIV_BUILD_DIR) + "/vpc kliv --timout=3 2>&1";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    pclose(p);
+    EXPECT_NE(out.find("kliv: unknown option '--timout' (try 'kliv --help')\n"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("exit=2\nticks=0\n"), std::string::npos) << out;
 }
 
 TEST(kliv_long_options_run, the_man_page_lists_every_long_option)
