@@ -1,5 +1,7 @@
 // The option text: the pre-scan of the command tail and the KLIV variable,
-// the walk that hands switches to parse_switch and collects the prompt text,
+// the walk that hands switches to parse_switch and collects the prompt text
+// (with the command line's long options that no switch carries, in their
+// places, and its literal text after "--"),
 // every switch with its argument, the range warning, the prompt text's trim.
 // The key list's tokens and matching live in parser_keys.
 #include "kliv/parser.h"
