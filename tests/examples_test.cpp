@@ -217,6 +217,17 @@ const example_case cases[] = {
      0,
      {"exit code 1"},
      {{1, "....Log is in /tmp/log...."}}},
+    {"man_answer_in_a_variable",
+     "ans=$(kliv --print --keys=YN --timeout=10 --default=N -- 'Delete (Y/N)?'); echo \"[$ans] $?\"",
+     {"--snap 30"},
+     0,
+     {"[N] 0"},
+     {{1, "....Delete (Y/N)?...."}}},
+    {"man_rc_idiom", "rc=0; kliv --timeout=10 --keys=YN -- 'Go on (Y/N)?' || rc=$?; echo \"rc=$rc\"",
+     {"--input 'wait:10 key:y'"},
+     0,
+     {"rc=89"},
+     {}},
     {"man_delete_under_set_e",
      "set -e\n"
      "mkdir old-backups\n"
