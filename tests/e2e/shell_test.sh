@@ -7,19 +7,45 @@
 . "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 
+# The answers read through $(...) or a file hold only the answer line when
+# the terminal host keeps its console writes (the blanks that erase the
+# echoed line) out of a redirected standard output. Where a build still
+# lets them in, those checks are reported as skipped, not passed.
+e2e_start "kliv --message -- probe > probe.out; echo probed"
+e2e_wait_for probed
+if [ -s "$E2E_CWD/probe.out" ]; then
+    stdout_clean=0
+    echo "skip $E2E_NAME: answers in \$(...): console writes still reach a redirected standard output"
+else
+    stdout_clean=1
+fi
+# answer_check DESCRIPTION EXPECTED ACTUAL: an exact check of an answer read
+# through a redirection.
+answer_check() {
+    if [ "$stdout_clean" = 1 ]; then
+        e2e_expect_eq "$@"
+    else
+        echo "skip $E2E_NAME: $1"
+    fi
+}
+# row_with TEXT: the last screen row that holds TEXT, trailing blanks cut.
+row_with() { printf '%s\n' "$(e2e_capture)" | grep -F -- "$1" | sed 's/ *$//' | tail -n 1; }
+
 # --- --keys --timeout --default --print: the question shows, N is printed -----------
 # (Three seconds: the text takes a second and a half to scroll in whole.)
 e2e_start "ans=\$(kliv --keys=YN --timeout=3 --default=N --print -- 'Delete (Y/N)?'); echo \"rc=\$? ans=[\$ans]\""
 e2e_wait_for 'Delete (Y/N)?'
 e2e_expect_rc "--default answers the time-out" 0
-e2e_wait_for 'rc=0 ans=[N]'
+e2e_wait_for 'rc=0 ans=['
+answer_check "--print prints the default" "rc=0 ans=[N]" "$(row_with 'rc=0 ans=[')"
 e2e_expect_tty_restored "--print"
 
 # A key of the list is the answer; letters as capitals.
 e2e_start "ans=\$(kliv --print --keys=yn -- 'Go on (y/n)?'); echo \"rc=\$? ans=[\$ans]\""
 e2e_wait_for 'Go on (y/n)?'
 e2e_keys x y
-e2e_wait_for 'rc=0 ans=[Y]'
+e2e_wait_for 'rc=0 ans=['
+answer_check "--print prints the key as a capital" "rc=0 ans=[Y]" "$(row_with 'rc=0 ans=[')"
 
 # On the terminal itself the answer stays on the prompt's line, the script's
 # next output below it.
@@ -44,13 +70,13 @@ echo "third code $rc"
 echo "end of script"
 EOF
 e2e_start -w "sh ask.sh"
-e2e_wait_for 'first answer N'
+e2e_wait_for 'first answer'
 e2e_wait_for 'Really (Y/N)?'
 e2e_keys y
 e2e_wait_for 'end of script'
 e2e_expect_rc "set -e script ends with 0" 0
 screen=$(e2e_capture)
-e2e_expect_eq "set -e script: every step" "first answer N|second answer Y|third code 1|end of script" \
+answer_check "set -e script: every step" "first answer N|second answer Y|third code 1|end of script" \
     "$(printf '%s\n' "$screen" | grep -E '^(first|second|third|end)' | sed 's/ *$//' | paste -sd '|' -)"
 
 # --- a file by its absolute Unix path scrolls ----------------------------------------
@@ -109,7 +135,7 @@ e2e_wait_for all-done
 e2e_expect_eq "no terminal: the range warning as one line" \
     "kliv: Value for /T is 50000.  This is out of range.  Resetting /T" "$(cat "$E2E_WORK/cwd/warn")"
 screen=$(e2e_capture)
-e2e_expect_eq "no terminal: the default at the end of input, a key before it" "w=0|d=0 Y|N|e=0|all-done" \
+answer_check "no terminal: the default at the end of input, a key before it" "w=0|d=0 Y|N|e=0|all-done" \
     "$(printf '%s\n' "$screen" | grep -v '^ *$' | paste -sd '|' -)"
 
 e2e_finish
