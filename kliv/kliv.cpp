@@ -93,6 +93,15 @@ void write_blanks(pc::machine& m, int count)
     }
 }
 
+// --default: a time-out (exit code 1, which no key of a list gives) answers
+// the default key instead.
+bool default_answers()
+{
+    return settings.default_code >= 0 && settings.key_list_given && !settings.wait_clock_shown;
+}
+
+int answer_of(int code) { return code == 1 && default_answers() ? settings.default_code : code; }
+
 // --print: the answer as a line of its own on standard output (nothing on
 // it for an ending that is no key of the list); a key of the list answers
 // with exit code 0, so a script under "set -e" goes on.
@@ -184,7 +193,7 @@ void run_prompt(pc::machine& m)
 
     if (settings.no_screen_output) {
         // Nothing is drawn, so nothing is saved or put back.
-        values.exit_code = int16_t(silent_wait(m));
+        values.exit_code = int16_t(answer_of(silent_wait(m)));
         clean_up(m, 0);
     }
 
@@ -202,7 +211,7 @@ void run_prompt(pc::machine& m)
         code = scroll_wait(m, settings.prompt_text, settings.cursor_row, settings.prompt_length, c);
     else
         code = static_wait(m, settings.prompt_text, settings.cursor_row, c, settings.message_mode);
-    values.exit_code = int16_t(code);
+    values.exit_code = int16_t(answer_of(code));
     clean_up(m, c);
 }
 
@@ -419,8 +428,7 @@ int hour_reached(pc::machine& m)
 int check_wait_end(pc::machine& m)
 {
     // A wait with a default answer ends by itself when the input ends.
-    bool answers_by_default = settings.default_code >= 0 && settings.key_list_given &&
-                              !settings.wait_clock_shown;
+    bool answers_by_default = default_answers();
     m.wait_is_timed(settings.timeout_seconds != 0 || settings.wait_until_enabled ||
                     answers_by_default);
     if (answers_by_default && m.input_ended())
@@ -467,7 +475,7 @@ int check_wait_end(pc::machine& m)
     if (settings.timeout_seconds != 0 && !settings.wait_clock_shown) {
         uint32_t elapsed = uint32_t(clock_seconds(m) - settings.start_time);
         if (elapsed >= settings.timeout_seconds)
-            return answers_by_default ? settings.default_code : 1;
+            return 1;
     }
     if (hour_reached(m) && settings.wait_until_enabled)
         return 202;
