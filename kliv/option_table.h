@@ -47,7 +47,9 @@ enum class option_action : uint8_t {
 struct long_option {
     const char* name;         // without the leading "--"
     const char* alias;        // a second spelling (or nullptr)
-    const char* dos_form;     // the switch it stands for: "/T" (nullptr: none)
+    // The switch it stands for: "/T" (nullptr: none). For the files and the
+    // command only a name to show: their values go round the switch.
+    const char* dos_form;
     option_value value;
     value_class cls;
     option_action action;
