@@ -237,17 +237,13 @@ void terminal_pc::give_back(bool final_position)
     if (tty_ < 0 || !raw_)
         return;
     present();
-    presented_valid_ = false;
     out_.clear();
     render_plain(shown_, out_);
     if (mouse_on_) {
         out_ += "\033[?1006l\033[?1000l";
         mouse_on_ = false;
     }
-    if (shown_.cursor_shape != 0) {
-        out_ += "\033[0 q";
-        shown_.cursor_shape = 0;
-    }
+    render_own_cursor_style(shown_, out_);
     const pc::cursor_pos& cur = video_.cursor[video_.active_page];
     int row = cur.row, col = cur.col;
     if (final_position) {
@@ -289,16 +285,7 @@ void terminal_pc::update_restore_text()
     if (shown_.cursor_shape != 0)
         s += "\033[0 q";
     // Below everything drawn, so the shell's next lines do not run into it.
-    int lowest = fresh_row_;
-    for (int r = shown_.rows - 1; r > lowest; r--) {
-        bool drawn = false;
-        for (int c = 0; c < shown_.cols && !drawn; c++)
-            drawn = shown_.cells[size_t(r) * size_t(shown_.cols) + size_t(c)].state != shown::unknown;
-        if (drawn) {
-            lowest = r;
-            break;
-        }
-    }
+    int lowest = shown_.lowest_drawn > fresh_row_ ? shown_.lowest_drawn : fresh_row_;
     char buf[32];
     int row = lowest + 1;
     restore_row_ = row < shown_.rows ? row : shown_.rows - 1;
@@ -323,7 +310,6 @@ void terminal_pc::handle_signals()
         g_resumed = 0;
         // Back from a stop: everything drawn is drawn again.
         render_invalidate(shown_);
-        presented_valid_ = false;
         if (mouse_on_)
             write_tty("\033[?1000h\033[?1006h", 16);
 #ifdef KLIV_HAVE_SPEAKER
@@ -355,7 +341,6 @@ void terminal_pc::handle_signals()
             // again where it fits; the screen of the program keeps its size.
             render_state old = shown_;
             render_init(shown_, ws.ws_row, ws.ws_col);
-            presented_valid_ = false;
             for (int r = 0; r < old.rows && r < shown_.rows; r++)
                 for (int c = 0; c < old.cols && c < shown_.cols; c++)
                     if (old.cells[size_t(r) * size_t(old.cols) + size_t(c)].state != shown::unknown)
