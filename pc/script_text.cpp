@@ -52,7 +52,10 @@ void answer_help_or_version(machine& m, const char* program, const char* usage)
         }
         while (count > 0 && (tail[count - 1] == ' ' || tail[count - 1] == '\t'))
             --count;
-        if (count < sizeof word && !std::memchr(tail, ' ', count)) {
+        bool one_word = true;
+        for (size_t i = 0; i < count; ++i)
+            one_word = one_word && tail[i] != ' ' && tail[i] != '\t';
+        if (count < sizeof word && one_word) {
             std::memcpy(word, tail, count);
             argument = word;
         }

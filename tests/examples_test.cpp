@@ -277,8 +277,7 @@ const example_case cases[] = {
      {"exit code 89"},
      {{1, "....Go on (y or n)?...."}}},
     {"help_shell_rc",
-     "rc=0\n"
-     "kliv --timeout=10 --keys=YN -- 'Delete old backups (Y/N)?' || rc=$?\n"
+     "rc=0; kliv --timeout=10 --keys=YN -- 'Delete (Y/N)?' || rc=$?\n"
      "case $rc in\n"
      "  89) rm -r old-backups ;;\n"
      "  78) echo \"kept\" ;;\n"
