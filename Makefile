@@ -9,10 +9,15 @@ FUZZ_SECONDS ?= 15
 
 .PHONY: all build run test test-gcc test-clang test-asan test-fuzz test-win32 clean
 
+# Configures a preset quietly but for the build's own notes (the speaker:
+# PortAudio found, or silent without it); the whole log when it fails.
+configure = mkdir -p $(2) && cmake --preset $(1) $(3) > $(2)/configure.log 2>&1 || \
+	{ cat $(2)/configure.log; exit 1; }; sed -n 's/^-- kliv /kliv: /p' $(2)/configure.log
+
 all: build
 
 build:
-	cmake --preset default >/dev/null
+	@$(call configure,default,build)
 	cmake --build --preset default -j $(JOBS)
 
 run: build
@@ -20,18 +25,18 @@ run: build
 	else ./build/vpc --dump text --input "wait:120 key:Enter" --snap 60 minipause $(ARGS); fi
 
 test-gcc:
-	cmake --preset default >/dev/null
+	@$(call configure,default,build)
 	cmake --build --preset default -j $(JOBS)
 	ctest --preset default
 
 test-clang:
-	cmake --preset clang >/dev/null
+	@$(call configure,clang,build-clang)
 	cmake --build --preset clang -j $(JOBS)
 	ctest --preset clang
 
 # The sanitizer build also holds the fuzz targets (build-asan/fuzz/fuzz_*).
 test-asan:
-	cmake --preset asan -DKLIV_FUZZ=ON >/dev/null
+	@$(call configure,asan,build-asan,-DKLIV_FUZZ=ON)
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
 

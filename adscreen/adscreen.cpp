@@ -4,6 +4,7 @@
 #include "adscreen/adscreen.h"
 
 #include "pc/dos.h"
+#include "pc/script_text.h"
 #include "pc/video.h"
 #include "screen/cells.h"
 #include "screen/cursor.h"
@@ -12,8 +13,20 @@ namespace adscreen {
 
 const char farewell[] = "\n\nThe Vornach Awaits\n";
 
+const char usage[] =
+    "Usage: adscreen\n"
+    "Shows the advertisement screen of the board until a key is pressed, then clears\n"
+    "the screen and says farewell.\n"
+    "\n"
+    "  --help     print this text and exit\n"
+    "  --version  print the version and exit\n"
+    "\n"
+    "Exit code: 21.\n"
+    "Example: adscreen; echo $?\n";
+
 void run(pc::machine& m)
 {
+    pc::answer_help_or_version(m, "adscreen", usage);
     // The buffer of the display in use: on a monochrome display (mode 7) the
     // image shows in its intensities, underline and blink rather than not at all.
     int mode = 0, columns = 0, page = 0;

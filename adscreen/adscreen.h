@@ -10,6 +10,9 @@ constexpr int image_bytes = 4000;  // 25 rows of 80 cells, character then attrib
 extern const uint8_t image[image_bytes];
 extern const char farewell[];  // "\n\nThe Vornach Awaits\n"
 
+// The text of --help.
+extern const char usage[];
+
 void run(pc::machine& m);
 
 }  // namespace adscreen

@@ -14,10 +14,12 @@ source=$1
 target=$2
 when=${3:-02:00}
 
+rc=0
 # $t in single quotes: kliv, not the shell, puts in the time.
 # shellcheck disable=SC2016
-kliv "/H$when" /W31 /C30 /B23 /Z8 "Backup at $when" '- any key starts it now ($t)'
-case $? in
+kliv --until="$when" --window=31 --colour=30 --dot-colour=23 --shadow=8 \
+     -- "Backup at $when" '- any key starts it now ($t)' || rc=$?
+case $rc in
   202) echo "It is $when: starting the backup." ;;
   0)   echo "Key pressed: starting the backup now." ;;
   *)   echo "Backup cancelled." >&2

@@ -7,8 +7,9 @@
 n=${1:-10}
 while [ "$n" -gt 0 ]; do
   # Pad the number so that the prompt keeps its width and place.
-  kliv /T1 /P /C14 "$(printf 'Launch in %2d s - any key stops' "$n")"
-  case $? in
+  rc=0
+  kliv --timeout=1 --static --colour=14 -- "$(printf 'Launch in %2d s - any key stops' "$n")" || rc=$?
+  case $rc in
     1) n=$((n - 1)) ;;
     0) echo "Countdown stopped with $n s to go."
        exit 1 ;;

@@ -7,8 +7,10 @@
 #   examples/menu.sh                 (from a build tree: PATH=$PWD/build:$PATH)
 
 while :; do
-  kliv /P /W31 /C30 /B23 '/K[F2][F3][F4][F9]' 'F2 Disk space  F3 Date  F4 Files  F9 Quit'
-  case $? in
+  choice=0
+  kliv --static --window=31 --colour=30 --dot-colour=23 --keys='[F2][F3][F4][F9]' \
+       -- 'F2 Disk space  F3 Date  F4 Files  F9 Quit' || choice=$?
+  case $choice in
     152) echo "== Disk space =="
          df -h . ;;
     153) echo "== Date =="

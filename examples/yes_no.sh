@@ -6,13 +6,13 @@
 
 file=${1:-report.txt}
 
-# In the prompt text a slash followed by a letter starts a switch (/tmp would
-# be /T, a time-out) and a $ starts a system variable, so a path is shown with
-# its slashes as $\2F (the character 2Fh) and its dollars as $$.
-shown=$(printf '%s' "$file" | sed -e 's/\$/$$/g' -e 's|/|$\\2F|g')
+# After -- the text is taken as it is, slashes included; only a $ still
+# starts a system variable, so the file name's dollars are written as $$.
+shown=$(printf '%s' "$file" | sed -e 's/\$/$$/g')
 
-kliv /T15 /KYN "Overwrite $shown (y or n)?"
-answer=$?
+# "|| answer=$?" keeps the exit code also under "set -e".
+answer=0
+kliv --timeout=15 --keys=YN -- "Overwrite $shown (y or n)?" || answer=$?
 
 case $answer in
   89)  echo "Overwriting $file."

@@ -125,7 +125,8 @@ std::vector<vpc::event> events_from(const std::string& bytes, bool keys_only)
 
 bool kliv_exit_code_known(int code)
 {
-    return code == 0 || code == 1 || code == 3 || (code >= 33 && code <= 126) ||
+    // 2: a usage error of the shell interface (an unknown long option).
+    return code == 0 || code == 1 || code == 2 || code == 3 || (code >= 33 && code <= 126) ||
            (code >= 151 && code <= 162) || code == 200 || code == 201 || code == 202;
 }
 

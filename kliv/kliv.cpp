@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kliv/command_line.h"
 #include "kliv/dollar.h"
 #include "kliv/get_msg.h"
 #include "kliv/p_error.h"
@@ -79,6 +80,34 @@ void write_blanks(pc::machine& m, int count)
     }
 }
 
+// --default: a time-out (exit code 1, which no key of a list gives) answers
+// the default key instead.
+bool default_answers()
+{
+    return settings.default_code >= 0 && settings.key_list_given && !settings.wait_clock_shown;
+}
+
+int answer_of(int code) { return code == 1 && default_answers() ? settings.default_code : code; }
+
+// --print: the answer as a line of its own on standard output (nothing on
+// it for an ending that is no key of the list); a key of the list answers
+// with exit code 0, so a script under "set -e" goes on.
+void print_answer(pc::machine& m)
+{
+    char line[8] = "\n";
+    int code = values.exit_code;
+    if (settings.key_list_given && code >= 33 && code <= 126) {
+        line[0] = char(code);
+        line[1] = '\n';
+        line[2] = 0;
+    } else if (settings.key_list_given && code >= 151 && code <= 162) {
+        std::snprintf(line, sizeof line, "F%d\n", code - 150);
+    }
+    if (line[0] != '\n')
+        values.exit_code = 0;
+    m.script_write(1, line, std::strlen(line));
+}
+
 [[noreturn]] void clean_up(pc::machine& m, int c)
 {
     // Keys typed ahead are swallowed; the last look lets no time pass.
@@ -105,6 +134,8 @@ void write_blanks(pc::machine& m, int count)
     screen::set_cursor_shape(m, values.cursor_hidden, values.cursor_first_line,
                              values.cursor_last_line, 0);
     screen::set_tone(m, 0);
+    if (settings.print_answer)
+        print_answer(m);
     end_program(m, values.exit_code & 0xFF);
 }
 
@@ -124,6 +155,9 @@ void run_start(pc::machine& m)
     screen_copy_valid = false;
     display_stream = text_file{};
 
+    // The shell's questions (--help, --version, a mistyped option) are
+    // answered on the script's own output before anything is drawn.
+    take_command_line(m);
     init_settings(m);
     if (screen::detect_mouse(m) != 0)
         values.use_mouse = 1;  // also "no driver": the first poll finds out
@@ -150,7 +184,7 @@ void run_prompt(pc::machine& m)
 
     if (settings.no_screen_output) {
         // Nothing is drawn, so nothing is saved or put back.
-        values.exit_code = int16_t(silent_wait(m));
+        values.exit_code = int16_t(answer_of(silent_wait(m)));
         clean_up(m, 0);
     }
 
@@ -168,7 +202,7 @@ void run_prompt(pc::machine& m)
         code = scroll_wait(m, settings.prompt_text, settings.cursor_row, settings.prompt_length, c);
     else
         code = static_wait(m, settings.prompt_text, settings.cursor_row, c, settings.message_mode);
-    values.exit_code = int16_t(code);
+    values.exit_code = int16_t(answer_of(code));
     clean_up(m, c);
 }
 
@@ -406,7 +440,12 @@ bool timed_out(pc::machine& m)
 
 int check_input_end(pc::machine& m)
 {
-    m.wait_is_timed(settings.timeout_seconds != 0 || settings.wait_until_enabled);
+    // A wait with a default answer ends by itself when the input ends.
+    bool answers_by_default = default_answers();
+    m.wait_is_timed(settings.timeout_seconds != 0 || settings.wait_until_enabled ||
+                    answers_by_default);
+    if (answers_by_default && m.input_ended())
+        return settings.default_code;
     if (values.use_mouse) {
         uint32_t event = 0;
         int row = 0, col = 0;

@@ -3,6 +3,7 @@
 // rely only on the screen state that init_settings recorded at start.
 #include "kliv/p_error.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -72,6 +73,18 @@ void error_box(pc::machine& m, int line_count, int message_index)
         if (line_count > fatal_message_lines)
             line_count = fatal_message_lines;
         const char* const* lines = fatal_messages[message_index];
+        if (!m.screen_seen()) {
+            // Nobody sees the box: the script gets its lines as one line on
+            // standard error.
+            char text[256] = "kliv:";
+            for (int i = 0; i < line_count; ++i) {
+                size_t have = std::strlen(text);
+                std::snprintf(text + have, sizeof text - have, " %s", lines[i]);
+            }
+            size_t have = std::strlen(text);
+            std::snprintf(text + have, sizeof text - have, "\n");
+            m.script_write(2, text, std::strlen(text));
+        }
         int width = 0;
         for (int i = 0; i < line_count; ++i)
             if (int(std::strlen(lines[i])) > width)

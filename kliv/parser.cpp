@@ -1,5 +1,7 @@
 // The option text: the pre-scan of the command tail and the KLIV variable,
-// the walk that hands switches to parse_switch and collects the prompt text,
+// the walk that hands switches to parse_switch and collects the prompt text
+// (with the command line's long options that no switch carries, in their
+// places, and its literal text after "--"),
 // every switch with its argument, the range warning, the prompt text's trim.
 // The key list's tokens and matching live in parser_keys.
 #include "kliv/parser.h"
@@ -7,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kliv/command_line.h"
 #include "kliv/dollar.h"
 #include "kliv/p_error.h"
 #include "kliv/p_help.h"
@@ -24,6 +27,10 @@ constexpr int hold_cleared = 250;  // bytes of the Hold Buffer cleared for each 
 constexpr int warning_wait_ticks = 100;
 constexpr int warning_size = 128;  // the longest warning, with the longest name, is 77
 constexpr int star_colour = 3;     // the hour-wait marker, cyan
+
+// Where the command line's own text starts in the option text (after the
+// KLIV variable's value): the places of the command line's pieces count from it.
+uint16_t tail_start = 0;
 
 int upper(int ch) { return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch; }
 
@@ -150,6 +157,23 @@ void window_switch(pc::machine& m, uint16_t& pos)
         warn(m, "/W", v);
 }
 
+// The commands are stored one after the other; the first one runs. A
+// command that does not fit whole is not stored: a cut command would do
+// something else than the one typed.
+void store_command(pc::machine& m, const char* command, size_t length)
+{
+    work_buffer& r = settings.run;
+    if (r.pos + length + 1 > r.size) {
+        if (!settings.quiet_errors)
+            range_warning(m, "/E", uint16_t(length > 0xFFFF ? 0xFFFF : length));
+        return;
+    }
+    std::memcpy(r.text + r.pos, command, length);
+    r.text[r.pos + length] = 0;
+    r.pos = uint16_t(r.pos + length + 1);
+    settings.exec_enabled = 1;
+}
+
 // Runs to the first ")"; parentheses do not nest. Errors end the program
 // through the fatal box, or with quiet mode drop the switch.
 void exec_switch(pc::machine& m, uint16_t& pos)
@@ -178,20 +202,7 @@ void exec_switch(pc::machine& m, uint16_t& pos)
     }
     uint16_t length = uint16_t(pos - start);
     ++pos;  // past the ")"
-
-    // The commands are stored one after the other; the first one runs. A
-    // command that does not fit whole is not stored: a cut command would do
-    // something else than the one typed.
-    work_buffer& r = settings.run;
-    if (r.pos + length + 1 > r.size) {
-        if (!settings.quiet_errors)
-            range_warning(m, "/E", length);
-        return;
-    }
-    std::memcpy(r.text + r.pos, settings.temporary.text + start, length);
-    r.text[r.pos + length] = 0;
-    r.pos = uint16_t(r.pos + length + 1);
-    settings.exec_enabled = 1;
+    store_command(m, settings.temporary.text + start, length);
 }
 
 // Copies text into a field of the given size when it fits whole.
@@ -213,16 +224,15 @@ bool search_path(pc::machine& m, const char* name)
 
 // /F and /J: the name as given, or as found along the current directory and
 // PATH; the result is 1 when a file was found (path_field then holds it).
-int file_switch(pc::machine& m, uint16_t& pos, char* path_field, const char* name)
+int find_file(pc::machine& m, const char* text, size_t length, char* path_field, const char* name)
 {
-    uint16_t length = collect(pos, arg_class::name);
-    if (too_long_for_hold(length)) {
+    if (length > size_t(path_size - 1) || length > size_t(settings.hold.size - 1)) {
         // A cut name could find some other file: no name is kept.
         path_field[0] = 0;
-        warn_cut(m, name, length);
+        warn_cut(m, name, uint16_t(length > 0xFFFF ? 0xFFFF : length));
         return 0;
     }
-    copy_whole(path_field, path_size, settings.hold.text);
+    copy_whole(path_field, path_size, text);
     if (path_field[0] && m.file_exists(path_field))
         return 1;
     if (search_path(m, path_field)) {
@@ -232,9 +242,21 @@ int file_switch(pc::machine& m, uint16_t& pos, char* path_field, const char* nam
     return 0;
 }
 
-void jingle_switch(pc::machine& m, uint16_t& pos)
+int file_switch(pc::machine& m, uint16_t& pos, char* path_field, const char* name)
 {
-    if (file_switch(m, pos, settings.jingle_file_path, "/J"))
+    uint16_t length = collect(pos, arg_class::name);
+    return find_file(m, settings.hold.text, length, path_field, name);
+}
+
+void set_display_file(int found)
+{
+    if (found)
+        settings.display_file_enabled = 1;
+}
+
+void set_jingle(pc::machine& m, int found)
+{
+    if (found)
         settings.jingle_enabled = 1;
     // One tune plays: a file of an earlier /J is let go.
     if (text_file_is_open(settings.jingle_stream))
@@ -424,15 +446,6 @@ int16_t decimal_value(const char* text)
     return int16_t(v);
 }
 
-const char* host_argument_word(const char* argument)
-{
-    if (std::strcmp(argument, "--help") == 0)
-        return "/?";
-    if (std::strcmp(argument, "--version") == 0)
-        return "/V";
-    return argument;
-}
-
 void parse_switch(pc::machine& m, uint16_t& pos)
 {
     // Every switch starts with a fresh argument.
@@ -481,8 +494,7 @@ void parse_switch(pc::machine& m, uint16_t& pos)
         return;
     case 'F':
         ++pos;
-        if (file_switch(m, pos, settings.display_file_path, "/F"))
-            settings.display_file_enabled = 1;
+        set_display_file(file_switch(m, pos, settings.display_file_path, "/F"));
         return;
     case 'G':
         ++pos;
@@ -494,7 +506,7 @@ void parse_switch(pc::machine& m, uint16_t& pos)
         return;
     case 'J':
         ++pos;
-        jingle_switch(m, pos);
+        set_jingle(m, file_switch(m, pos, settings.jingle_file_path, "/J"));
         return;
     case 'K':
         ++pos;
@@ -596,6 +608,7 @@ void prescan_options(pc::machine& m)
     // The option text keeps the case it was typed in.
     copy_into_buffer(t, tail);
     t.pos = 0;
+    tail_start = 0;
     if (std::strstr(tail, "/I") || std::strstr(tail, "/i"))
         return;
     const char* value = pc::dos_getenv(m, "KLIV");
@@ -610,13 +623,64 @@ void prescan_options(pc::machine& m)
         value_length = room;
     std::memmove(t.text + value_length, tail, tail_length + 1);
     std::memcpy(t.text, value, value_length);
+    tail_start = uint16_t(value_length);
 }
+
+namespace {
+
+// A long option that no switch carries: a file as given, a whole command.
+void apply_piece(pc::machine& m, const command_piece& p)
+{
+    size_t length = std::strlen(p.value);
+    switch (p.kind) {
+    case piece_kind::display_file:
+        set_display_file(find_file(m, p.value, length, settings.display_file_path, "/F"));
+        break;
+    case piece_kind::tune_file:
+        set_jingle(m, find_file(m, p.value, length, settings.jingle_file_path, "/J"));
+        break;
+    case piece_kind::exec:
+        store_command(m, p.value, length);
+        break;
+    }
+}
+
+// --default: the exit code of its key, which the key list must accept.
+void resolve_default_key(pc::machine& m)
+{
+    const char* key = run_command_line.default_key;
+    if (!key)
+        return;
+    int code = no_match;
+    if (settings.key_list_given) {
+        if (key[1] != 0) {
+            int n = decimal_value(key + 1);
+            if (settings.key_count && n >= 1 && n <= 12 && settings.fkey_marks[n - 1])
+                code = 150 + n;
+        } else {
+            code = match_listed_key(uint8_t(key[0]), 0);
+        }
+    }
+    if (code == no_match) {
+        char line[80];
+        std::snprintf(line, sizeof line, "'--default=%s' is not a key of the key list", key);
+        usage_error(m, line);
+    }
+    settings.default_code = int16_t(code);
+}
+
+}  // namespace
 
 void walk_options(pc::machine& m)
 {
     work_buffer& t = settings.temporary;
+    const command_line& cl = run_command_line;
+    int next_piece = 0;
     t.pos = 0;
     while (t.pos < t.size) {
+        // The pieces of the command line in their places, in order.
+        while (next_piece < cl.piece_count && tail_start + cl.pieces[next_piece].at <= t.pos)
+            apply_piece(m, cl.pieces[next_piece++]);
         char ch = t.text[t.pos++];
         if (ch == 0)
             break;
@@ -625,6 +689,17 @@ void walk_options(pc::machine& m)
         else
             append_prompt_char(ch);
     }
+    while (next_piece < cl.piece_count)
+        apply_piece(m, cl.pieces[next_piece++]);
+    // After "--": text as it is, a "/" a slash.
+    if (cl.literal_first >= 0) {
+        for (int i = cl.literal_first; i < cl.argc; ++i) {
+            append_prompt_char(' ');
+            for (const char* p = cl.argv[i]; *p; ++p)
+                append_prompt_char(*p);
+        }
+    }
+    resolve_default_key(m);
 }
 
 void finish_prompt_text(pc::machine& m)
@@ -657,6 +732,18 @@ void range_warning(pc::machine& m, const char* name, uint16_t value)
     int left = settings.max_col / 2 - len / 2;
     screen::write_rect(m, settings.cursor_row, left, settings.cursor_row, left + len - 1, text, 0, 15,
                        4, 0);
+    if (!m.screen_seen()) {
+        // Nobody sees the line: the script gets it on standard error.
+        const char* from = text;
+        while (*from == ' ')
+            ++from;
+        int n = int(std::strlen(from));
+        while (n > 0 && from[n - 1] == ' ')
+            --n;
+        char line[warning_size + 8];
+        std::snprintf(line, sizeof line, "kliv: %.*s\n", n, from);
+        m.script_write(2, line, std::strlen(line));
+    }
     for (int tick = 0; tick < warning_wait_ticks; ++tick) {
         if (pc::dos_key_waiting(m)) {
             // The key is gone whole: an extended key's second byte too, so it

@@ -11,7 +11,10 @@ namespace kliv {
 // the run with 0), quiet mode and batch abort; then the option text: the KLIV
 // variable in front of the command tail (unless "/I"), in the Temporary Buffer.
 void prescan_options(pc::machine& m);
-// Reads the option text: each "/" goes to parse_switch, all else is prompt text.
+// Reads the option text: each "/" goes to parse_switch, all else is prompt
+// text; the command line's files and commands are set in their places, its
+// text after "--" is appended as it is, and a --default key is checked
+// against the key list (a usage error when the list lacks it).
 void walk_options(pc::machine& m);
 // One switch: pos (in the Temporary Buffer) is at the character after the
 // "/"; on return it is at the first character the switch did not consume.
@@ -24,11 +27,6 @@ void range_warning(pc::machine& m, const char* name, uint16_t value);
 // The decimal value of a switch argument: blanks and tabs skipped, an optional
 // sign, digits up to the first other character; kept in 16 bits (65536 is 0).
 int16_t decimal_value(const char* text);
-
-// On hosts whose shell may expand "/?" as a file pattern, a whole argument
-// "--help" stands for "/?" and "--version" for "/V": the word to put in the
-// command tail in place of the argument (the argument itself otherwise).
-const char* host_argument_word(const char* argument);
 
 // --- the key list ----------------------------------------------------------
 // Takes the [F1]-[F12] tokens out of the list (changed in place) and marks

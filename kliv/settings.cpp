@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "kliv/command_line.h"
 #include "kliv/menviron.h"
 #include "kliv/p_error.h"
 #include "kliv/parser.h"
@@ -82,11 +83,18 @@ void init_settings(pc::machine& m)
     settings.exec_command = settings.run.text;
     settings.key_list = settings.keys.text;
 
-    const uint8_t* psp = m.psp();
-    int count = psp[tail_count_offset];
-    if (count > tail_max)
-        count = tail_max;
-    screen::far_copy(psp + tail_text_offset, settings.hold.text, size_t(count));
+    // The command tail as typed; with long options or "--", the DOS text
+    // that the command line made of the arguments.
+    if (run_command_line.from_tail) {
+        const uint8_t* psp = m.psp();
+        int count = psp[tail_count_offset];
+        if (count > tail_max)
+            count = tail_max;
+        screen::far_copy(psp + tail_text_offset, settings.hold.text, size_t(count));
+    } else {
+        copy_into_buffer(settings.hold, run_command_line.dos_text);
+    }
+    settings.print_answer = run_command_line.print ? 1 : 0;
 
     settings.text_attribute = int16_t(settings.current_background * 16 + 15);
     settings.dot_attribute = int16_t(settings.current_background * 16 + 7);

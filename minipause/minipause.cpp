@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "pc/dos.h"
+#include "pc/script_text.h"
 #include "screen/kit.h"
 
 namespace minipause {
@@ -61,8 +62,20 @@ int animate_prompt(pc::machine& m, const char* text, int row, int len, int col)
     }
 }
 
+const char usage[] =
+    "Usage: minipause [TEXT]...\n"
+    "Types TEXT (or \"Press Any Key To Continue!\") into a row of dots and out again\n"
+    "until a key is pressed, then blanks the row.\n"
+    "\n"
+    "  --help     print this text and exit\n"
+    "  --version  print the version and exit\n"
+    "\n"
+    "Exit codes: 0 a key was pressed; 255 out of memory.\n"
+    "Example: minipause Insert the second disk and press a key\n";
+
 void run(pc::machine& m)
 {
+    pc::answer_help_or_version(m, "minipause", usage);
     char* text = static_cast<char*>(m.allocate(buffer_size));
     if (!text) {
         pc::dos_write(m, 2, "Cannot allocate buffer\n");

@@ -5,6 +5,9 @@
 
 namespace minipause {
 
+// The text of --help.
+extern const char usage[];
+
 // Runs the program on the machine; it ends through the machine's exit.
 void run(pc::machine& m);
 

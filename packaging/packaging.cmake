@@ -42,8 +42,13 @@ foreach(program kliv minipause adscreen)
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
-# The README and the example scripts, to read and to copy from.
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README with the pictures it links to, the copyright file a Debian
+# package carries, and the example scripts, to read and to copy from.
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md
+              ${CMAKE_CURRENT_SOURCE_DIR}/packaging/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+file(GLOB kliv_pictures ${CMAKE_CURRENT_SOURCE_DIR}/docs/pictures/*.svg)
+install(FILES ${kliv_pictures} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs/pictures)
 file(GLOB kliv_examples ${CMAKE_CURRENT_SOURCE_DIR}/examples/*.sh)
 install(PROGRAMS ${kliv_examples} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
@@ -55,7 +60,21 @@ if(KLIV_TESTS AND TARGET kliv AND TARGET minipause AND TARGET adscreen)
       ${CMAKE_INSTALL_FULL_BINDIR}/minipause
       ${CMAKE_INSTALL_FULL_BINDIR}/adscreen
       ${KLIV_DATA_DIR}/KLIV.HLP
-      ${CMAKE_INSTALL_FULL_DOCDIR}/README.md)
+      ${CMAKE_INSTALL_FULL_DOCDIR}/README.md
+      ${CMAKE_INSTALL_FULL_DOCDIR}/copyright)
+  # Every picture the README links to, under the same relative path.
+  file(READ ${CMAKE_CURRENT_SOURCE_DIR}/README.md kliv_readme)
+  string(REGEX MATCHALL "docs/pictures/[a-z_]+\\.svg" kliv_linked "${kliv_readme}")
+  list(REMOVE_DUPLICATES kliv_linked)
+  foreach(picture ${kliv_pictures})
+    get_filename_component(name ${picture} NAME)
+    list(APPEND kliv_installed_files ${CMAKE_INSTALL_FULL_DOCDIR}/docs/pictures/${name})
+  endforeach()
+  foreach(link ${kliv_linked})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${link})
+      message(FATAL_ERROR "README.md links to ${link}, which is not in the tree")
+    endif()
+  endforeach()
   foreach(example ${kliv_examples})
     get_filename_component(name ${example} NAME)
     list(APPEND kliv_installed_files ${CMAKE_INSTALL_FULL_DOCDIR}/examples/${name})

@@ -164,6 +164,28 @@ struct machine {
     // hands them over ("\n" is a line end); a handle that is the console
     // writes them through the BIOS teletype.
     virtual void write_handle(int handle, const char* data, size_t count) = 0;
+    // The standard output (1) or error (2) of whatever started the program,
+    // never the console: text for a script to read (a usage text, an answer,
+    // a one-line message). By default the DOS handle.
+    virtual void script_write(int handle, const char* data, size_t count)
+    {
+        write_handle(handle, data, count);
+    }
+    // The command line's arguments one by one where the system hands them
+    // over apart (POSIX, Windows): their count, and argument i (0 is the
+    // first after the program's name) as CP437 text that lives as long as
+    // the program. -1 where the command tail is all there is (DOS).
+    virtual int argument_count() { return -1; }
+    virtual const char* argument(int i)
+    {
+        (void)i;
+        return nullptr;
+    }
+    // False when nobody sees the screen (no terminal): what is drawn is lost.
+    virtual bool screen_seen() { return true; }
+    // No key is waiting and none can come any more (no terminal, and the
+    // input has reached its end).
+    virtual bool input_ended() { return false; }
     // A break (Ctrl-C / Ctrl-Break) has arrived since the last call; clears it.
     virtual bool take_break() = 0;
     // The default action of the interrupt signal: the break is handed on to

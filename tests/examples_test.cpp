@@ -97,34 +97,85 @@ const example_case cases[] = {
      {"Countdown stopped with 2 s to go."},
      {{2, "exit=0"}}},
 
+    // examples/ask.sh
+    {"ask_no_answer_keeps_the_logs", "sh \"$EXAMPLES/ask.sh\" 2",
+     {"--snap 30"},
+     0,
+     {"Keeping the old logs.", "Done."},
+     {{1, "exit=0"}}},
+    {"ask_y_deletes", "sh \"$EXAMPLES/ask.sh\"",
+     {"--input 'wait:10 key:y'"},
+     0,
+     {"Deleting the old logs.", "Done."},
+     {}},
+
     // The README's tour.
     {"tour_any_key", "kliv; echo \"exit code $?\"",
      {"--input 'wait:60 key:Space' --snap 56"},
      0,
      {"exit code 0"},
      {{1, "....Press Any Key To Continue!...."}}},
-    {"tour_time_out", "kliv /T5 'Going on in 5 seconds'; echo \"exit code $?\"",
-     {""},
+    {"tour_time_out", "kliv --timeout=5 -- 'Going on in 5 seconds'; echo \"exit code $?\"",
+     {"--snap 46"},
      0,
      {"exit code 1"},
-     {}},
-    {"tour_key_list", "kliv /KYN 'Go on (y or n)?'; echo \"exit code $?\"",
-     {"--input 'wait:20 key:q wait:20 key:n'"},
+     {{1, "....Going on in 5 seconds...."}}},
+    {"tour_key_list", "kliv --keys=YN -- 'Go on (Y/N)?'; echo \"exit code $?\"",
+     {"--input 'wait:40 key:q wait:20 key:n' --snap 28"},
      0,
      {"exit code 78"},
-     {}},
-    {"tour_function_keys", "kliv '/K[F1][F2]' 'F1 or F2?'; echo \"exit code $?\"",
+     {{1, "....Go on (Y/N)?...."}}},
+    {"tour_function_keys", "kliv --keys='[F1][F2]' -- 'F1 or F2?'; echo \"exit code $?\"",
      {"--input 'wait:20 key:F2'"},
      0,
      {"exit code 152"},
      {}},
-    {"tour_time_of_day", "kliv /H17:30 'Waiting for half past five'; echo \"exit code $?\"",
+    {"tour_print_under_set_e_no_answer",
+     "set -e\n"
+     "ans=$(kliv --print --keys=YN --timeout=10 --default=N -- 'Delete the old logs (Y/N)?')\n"
+     "if [ \"$ans\" = Y ]; then echo \"Deleting.\"; else echo \"Keeping them.\"; fi",
+     {"--snap 60"},
+     0,
+     {"Keeping them."},
+     {{1, "Delete the old logs (Y/N)?"}, {1, "exit=0"}}},
+    {"tour_print_under_set_e_y",
+     "set -e\n"
+     "ans=$(kliv --print --keys=YN --timeout=10 --default=N -- 'Delete the old logs (Y/N)?')\n"
+     "if [ \"$ans\" = Y ]; then echo \"Deleting.\"; else echo \"Keeping them.\"; fi",
+     {"--input 'wait:20 key:y'"},
+     0,
+     {"Deleting."},
+     {}},
+    {"tour_branching",
+     "rc=0\n"
+     "kliv --timeout=15 --keys=YN -- 'Overwrite the report (Y/N)?' || rc=$?\n"
+     "case $rc in\n"
+     "  89)  echo \"Overwriting.\" ;;\n"
+     "  78)  echo \"Keeping it.\" ;;\n"
+     "  1)   echo \"No answer in 15 seconds: keeping it.\" ;;\n"
+     "  200) echo \"Interrupted.\"; exit 130 ;;\n"
+     "esac",
+     {"--input 'wait:70 key:y' --snap 58"},
+     0,
+     {"Overwriting."},
+     {{1, "....Overwrite the report (Y/N)?...."}}},
+    {"tour_branching_no_answer_under_set_e",
+     "set -e\nrc=0\n"
+     "kliv --timeout=15 --keys=YN -- 'Overwrite the report (Y/N)?' || rc=$?\n"
+     "case $rc in\n"
+     "  1)   echo \"No answer in 15 seconds: keeping it.\" ;;\n"
+     "esac",
+     {""},
+     0,
+     {"No answer in 15 seconds: keeping it."},
+     {}},
+    {"tour_time_of_day", "kliv --until=17:30 -- 'Waiting for half past five'; echo \"exit code $?\"",
      {"--at 1991-07-14T17:29:55"},
      0,
      {"exit code 202"},
      {}},
     {"tour_clock_only_ignores_keys",
-     "kliv '/H02:00:*' 'Backup at two'; echo \"exit code $?\"",
+     "kliv --until='02:00:*' -- 'Backup at two'; echo \"exit code $?\"",
      {"--at 1991-07-14T01:59:50 --input 'wait:20 key:Space wait:20 key:y' --snap 60"},
      0,
      {"exit code 202"},
@@ -134,36 +185,118 @@ const example_case cases[] = {
      0,
      {},
      {{1, "....Go on (Y/N)?...."}}},
-    {"tour_system_variables", "kliv 'It is $t on $f'",
+    {"tour_system_variables", "kliv -- 'It is $t on $f'",
      {"--input 'wait:100 key:Space' --snap 80"},
      0,
      {},
      {{1, "....It is 15:29:02 on Sun, Jul 14, 1991...."}}},
-    {"tour_window_with_shadow", "kliv /W31 /C30 /B23 /Z8 'In a window with a shadow'",
+    {"tour_window_with_shadow",
+     "kliv --window=31 --colour=30 --dot-colour=23 --shadow=8 -- 'In a window with a shadow'",
      {"--input 'wait:100 key:Space' --snap 54"},
      0,
      {},
      {{1, "\u2551....In a window with a shadow....\u2551"}}},
-    {"tour_branching",
-     "kliv /T15 /KYN 'Overwrite the report (y or n)?'\n"
-     "case $? in\n"
-     "  89)  echo \"Overwriting.\" ;;\n"
-     "  78)  echo \"Keeping it.\" ;;\n"
-     "  1)   echo \"No answer in 15 seconds: keeping it.\" ;;\n"
-     "  200) echo \"Interrupted.\"; exit 130 ;;\n"
-     "esac",
-     {"--input 'wait:30 key:y'"},
-     0,
-     {"Overwriting."},
-     {}},
     {"tour_kliv_variable",
      "export KLIV='/W31 /C30 /B23'\n"
      "kliv 'Blue by default'\n"
-     "kliv /I 'Plain: this run ignores KLIV'",
+     "kliv --ignore-env -- 'Plain: this run ignores KLIV'",
      {"--input 'wait:40 key:Space' --snap 34", "--input 'wait:70 key:Space' --snap 60"},
      0,
      {},
      {{1, "\u2551....Blue by default....\u2551"}, {2, " ....Plain: this run ignores KLIV.... "}}},
+    {"tour_help_and_version", "kliv --version; kliv --help | head -1",
+     {"", ""},
+     0,
+     {"kliv " KLIV_VERSION "\n", "Usage: kliv [OPTION]... [--] [TEXT]..."},
+     {{1, "exit=0"}, {2, "exit=0"}}},
+
+    // The manual page's examples (the batch file aside).
+    {"man_log_path_after_double_dash",
+     "kliv --timeout=30 -- 'Log is in /tmp/log'; echo \"exit code $?\"",
+     {"--snap 40"},
+     0,
+     {"exit code 1"},
+     {{1, "....Log is in /tmp/log...."}}},
+    {"man_answer_in_a_variable",
+     "ans=$(kliv --print --keys=YN --timeout=10 --default=N -- 'Delete (Y/N)?'); echo \"[$ans] $?\"",
+     {"--snap 30"},
+     0,
+     {"[N] 0"},
+     {{1, "....Delete (Y/N)?...."}}},
+    {"man_rc_idiom", "rc=0; kliv --timeout=10 --keys=YN -- 'Go on (Y/N)?' || rc=$?; echo \"rc=$rc\"",
+     {"--input 'wait:10 key:y'"},
+     0,
+     {"rc=89"},
+     {}},
+    {"man_delete_under_set_e",
+     "set -e\n"
+     "mkdir old-backups\n"
+     "ans=$(kliv --print --keys=YN --timeout=10 --default=N -- 'Delete the old backups (Y/N)?')\n"
+     "if [ \"$ans\" = Y ]; then rm -r old-backups; fi\n"
+     "ls -d old-backups 2>/dev/null || echo gone",
+     {"--input 'wait:10 key:y'"},
+     0,
+     {"gone"},
+     {}},
+    {"man_branch_on_the_code",
+     "rc=0\n"
+     "kliv --timeout=10 --keys=YN -- 'Delete the old backups (Y/N)?' || rc=$?\n"
+     "case $rc in\n"
+     "  89) rm -r old-backups ;;\n"
+     "  78) echo kept ;;\n"
+     "  1)  echo \"no answer, nothing deleted\" ;;\n"
+     "esac",
+     {"--input 'wait:10 key:n'"},
+     0,
+     {"kept"},
+     {}},
+    {"man_scroll_a_file_by_its_path",
+     "mkdir -p var/log && echo 'BACKUP-LOG-LINE' > var/log/backup.log\n"
+     "kliv --file=/var/log/backup.log --timeout=60; echo \"exit code $?\"",
+     {"--files . --input 'wait:80 key:Space' --snap 70"},
+     0,
+     {"exit code 0"},
+     {{1, "BACKUP-LOG-LINE"}}},
+    {"man_backup_window",
+     "kliv --until=02:00 --window=31 --colour=30 --dot-colour=23 --shadow=8 \\\n"
+     "     -- 'Backup at 02:00 - any key starts it now ($t)'; echo \"exit code $?\"",
+     {"--at 1991-07-14T01:59:00 --snap 104"},
+     0,
+     {"exit code 202"},
+     {{1, "....Backup at 02:00 - any key starts it now (01:59:0"}}},
+
+    // The help library's examples, typed at a DOS prompt (the words as one tail).
+    {"help_backup_done", "kliv 'Backup done at $t'",
+     {"--input 'wait:100 key:Space' --snap 50"},
+     0,
+     {},
+     {{1, "....Backup done at 15:29:0"}}},
+    {"help_yes_or_no_with_a_time_out", "kliv '/T30 /KYN Go on (y or n)?'; echo \"exit code $?\"",
+     {"--input 'wait:60 key:y' --snap 34"},
+     0,
+     {"exit code 89"},
+     {{1, "....Go on (y or n)?...."}}},
+    {"help_shell_rc",
+     "rc=0; kliv --timeout=10 --keys=YN -- 'Delete (Y/N)?' || rc=$?\n"
+     "case $rc in\n"
+     "  89) rm -r old-backups ;;\n"
+     "  78) echo \"kept\" ;;\n"
+     "  1)  echo \"no answer, nothing deleted\" ;;\n"
+     "esac",
+     {""},
+     0,
+     {"no answer, nothing deleted"},
+     {}},
+    {"help_text_after_double_dash", "kliv /T9 -- 'Y/N?'; echo \"exit code $?\"",
+     {"--snap 10"},
+     0,
+     {"exit code 1"},
+     {{1, "....Y/N?...."}}},
+    {"help_system_variables", "kliv 'It is $T on $f'",
+     {"--input 'wait:100 key:Space' --snap 68"},
+     0,
+     {},
+     {{1, "....It is 15:29 on Sun, Jul 14, 1991...."}}},
     {"tour_minipause", "minipause; echo \"exit code $?\"",
      {"--input 'wait:70 key:Enter' --snap 56"},
      0,
@@ -177,8 +310,8 @@ const example_case cases[] = {
     {"tour_adscreen", "adscreen; echo \"exit code $?\"",
      {"--input 'wait:10 key:Space' --snap 5"},
      0,
-     {"exit code 21"},
-     {{1, "The Vornach BBS"}, {1, "The Vornach Awaits"}}},
+     {"exit code 21", "The Vornach Awaits"},
+     {{1, "The Vornach BBS"}}},
 };
 
 class Examples : public ::testing::TestWithParam<example_case> {};

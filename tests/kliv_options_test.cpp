@@ -726,12 +726,4 @@ TEST(kliv_options, a_whole_run_with_colour_and_time_out)
     }
 }
 
-TEST(kliv_options, host_words_for_help_and_version)
-{
-    EXPECT_STREQ(kliv::host_argument_word("--help"), "/?");
-    EXPECT_STREQ(kliv::host_argument_word("--version"), "/V");
-    EXPECT_STREQ(kliv::host_argument_word("--helpme"), "--helpme");
-    EXPECT_STREQ(kliv::host_argument_word("/C14"), "/C14");
-}
-
 }  // namespace

@@ -1,15 +1,22 @@
 // kliv in a real terminal.
+#include <cstdlib>
+
+#include "hosts/terminal/script_io.h"
 #include "hosts/terminal/terminal_pc.h"
+#include "kliv/command_line.h"
 #include "kliv/kliv.h"
 #include "kliv/p_help.h"
-#include "kliv/parser.h"
 
 int main(int argc, char** argv)
 {
-    // A shell may expand "/?" as a file pattern: --help and --version stand in.
-    for (int i = 1; i < argc; i++)
-        argv[i] = const_cast<char*>(kliv::host_argument_word(argv[i]));
+    // --help, --version and usage errors are answered before the terminal
+    // is touched: nothing drawn, the text on standard output or error.
+    int code = kliv::command_line_answer(argc - 1, argv + 1, std::getenv("KLIV"),
+                                         terminal::script_output, nullptr);
+    if (code >= 0)
+        return code;
     terminal::terminal_pc m(argc, argv, "kliv");
+    m.keep_arguments(argc, argv);
 #ifdef KLIV_DATA_DIR
     kliv::set_help_data_folder(KLIV_DATA_DIR);  // where KLIV.HLP is installed
 #endif

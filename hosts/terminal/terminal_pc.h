@@ -4,7 +4,8 @@
 // every wait sleeps. The terminal is given back as it was on every way out.
 // One class, its members defined by concern: terminal_pc.cpp (start and end),
 // present.cpp, input.cpp (input and waiting), signals.cpp (signals and
-// giving the terminal back), dos.cpp (the DOS facilities).
+// giving the terminal back), dos.cpp (the DOS facilities), script_io.cpp
+// (the arguments and the script's own output).
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -63,6 +64,15 @@ public:
     // --- breaks (signals.cpp) ------------------------------------------------
     bool take_break() override;
     [[noreturn]] void break_default() override;
+
+    // --- the shell interface (script_io.cpp) --------------------------------
+    void script_write(int handle, const char* data, size_t count) override;
+    int argument_count() override;
+    const char* argument(int i) override;
+    bool screen_seen() override;
+    bool input_ended() override;
+    // Keeps the arguments apart for the program (argv[0] is the program).
+    void keep_arguments(int argc, char** argv);
 
     // --- the DOS facilities (dos.cpp) ----------------------------------------
     bool current_directory(int drive, char* out, size_t size) override;
@@ -149,6 +159,8 @@ private:
     int stops_seen_ = 0;
 
     std::string program_;
+    std::vector<std::string> arguments_;
+    bool arguments_kept_ = false;
 };
 
 }  // namespace terminal

@@ -460,6 +460,38 @@ void virtual_pc::write_handle(int handle, const char* data, size_t count)
         hosts::console_write(*this, data, count);
 }
 
+void virtual_pc::script_write(int handle, const char* data, size_t count)
+{
+    // Standard output is the --stdout file (as bytes, for a script to read);
+    // standard error is the runner's own.
+    if (handle == 1) {
+        result_.script_stdout.append(data, count);
+        if (stdout_file_) {
+            std::fwrite(data, 1, count, stdout_file_);
+            std::fflush(stdout_file_);
+        }
+    } else if (handle == 2) {
+        result_.script_stderr.append(data, count);
+    }
+}
+
+int virtual_pc::argument_count()
+{
+    return config_.args_given ? int(config_.args.size()) : -1;
+}
+
+const char* virtual_pc::argument(int i)
+{
+    if (!config_.args_given || i < 0 || size_t(i) >= config_.args.size())
+        return nullptr;
+    return config_.args[size_t(i)].c_str();
+}
+
+bool virtual_pc::input_ended()
+{
+    return config_.no_terminal && next_event_ >= config_.input.size() && keys_.empty();
+}
+
 bool virtual_pc::take_break()
 {
     fire_due_events();

@@ -65,6 +65,13 @@ struct config {
     bool trace = false;
     std::vector<uint32_t> snaps;
     std::string tail;  // the command tail, as DOS hands it over (" ARG ARG")
+    // The arguments one by one, as a POSIX system hands them over; unset: the
+    // machine keeps only the tail, as DOS does.
+    std::vector<std::string> args;
+    bool args_given = false;
+    // No terminal: nobody sees the screen, and the input ends after the last
+    // event, as standard input does.
+    bool no_terminal = false;
 };
 
 struct result {
@@ -75,6 +82,8 @@ struct result {
     std::vector<std::string> log;
     std::string stdout_text;  // what went to the --stdout file, as bytes
     std::string stderr_text;
+    // What the program wrote for the script to read (script_write), apart.
+    std::string script_stdout, script_stderr;
 };
 
 using program_main = void (*)(pc::machine&);
@@ -111,6 +120,11 @@ public:
     bool disk_free(int drive, pc::disk_space& out) override;
     int run_command(const char* command) override;
     void write_handle(int handle, const char* data, size_t count) override;
+    void script_write(int handle, const char* data, size_t count) override;
+    int argument_count() override;
+    const char* argument(int i) override;
+    bool screen_seen() override { return !config_.no_terminal; }
+    bool input_ended() override;
     bool take_break() override;
     [[noreturn]] void break_default() override;
     void* allocate(size_t size) override;

@@ -248,9 +248,11 @@ int main(int argc, char** argv)
             program = p.main;
     if (!program)
         fail("unknown program \"" + name + "\"");
+    cfg.args_given = true;
     for (; i < argc; i++) {
         cfg.tail += ' ';
         cfg.tail += argv[i];
+        cfg.args.push_back(argv[i]);
     }
     if (!cfg.master_given)
         cfg.master = cfg.env;
@@ -272,6 +274,9 @@ int main(int argc, char** argv)
 
     vpc::virtual_pc machine(cfg);
     vpc::result r = machine.run(program);
+    // What the program wrote to standard error for a script (usage errors,
+    // messages nobody could see) is the runner's standard error.
+    std::fputs(r.script_stderr.c_str(), stderr);
     for (auto& line : r.log)
         std::printf("%s\n", line.c_str());
     for (auto& kind : dumps) {

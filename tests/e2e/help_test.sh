@@ -2,7 +2,7 @@
 # The help and the version screen in a real terminal: the topic menu over the
 # KLIV.HLP of the build, a help screen that scrolls and closes back to the
 # menu, the command-line summary when no help file is found, the five windows
-# of /V, and --help / --version standing for /? and /V.
+# of /V, and --help-screen / --version-screen standing for /? and /V.
 . "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 
@@ -16,7 +16,7 @@ fi
 trim() { sed 's/ *$//'; }
 
 # --- the topic menu, a help screen, back, X -------------------------------------------
-for how in "'/?'" --help; do
+for how in "'/?'" --help-screen; do
     e2e_new_work
     cp "$hlp" "$E2E_CWD/KLIV.HLP"
     # Earlier output, which the help's cleared screen must not show.
@@ -29,9 +29,9 @@ for how in "'/?'" --help; do
     e2e_expect_eq "kliv $how: the title at column 31, yellow on blue" "K|93|44|0" "$(e2e_cell 6 31)"
     e2e_expect_eq "kliv $how: a topic at column 30, light cyan on blue" "B|96|44|0" "$(e2e_cell 10 30)"
     e2e_expect_eq "kliv $how: nothing of the earlier output is left" "" "$(printf '%s\n' "$screen" | grep -F old)"
-    [ "$how" = --help ] && {
+    [ "$how" = --help-screen ] && {
         e2e_keys x
-        e2e_expect_rc "kliv --help: x ends the menu with 0" 0
+        e2e_expect_rc "kliv --help-screen: x ends the menu with 0" 0
         continue
     }
 
@@ -74,7 +74,7 @@ done
 if [ -n "$KLIV_E2E_DATA_DIR" ] && [ -e "$KLIV_E2E_DATA_DIR/KLIV.HLP" ]; then
     echo "skip $E2E_NAME: $KLIV_E2E_DATA_DIR/KLIV.HLP is installed, so kliv always finds a help file"
 else
-    for how in "'/?'" --help; do
+    for how in "'/?'" --help-screen; do
         e2e_start "kliv $how"
         e2e_expect_rc "kliv $how without a help file ends with 0 at once" 0
         screen=$(e2e_capture)
@@ -91,7 +91,7 @@ else
 fi
 
 # --- the version screen ------------------------------------------------------------------
-for how in /V --version; do
+for how in /V --version-screen; do
     e2e_start "seq -f 'old%075g' 1 30; kliv $how"
     e2e_expect_rc "kliv $how ends with 0 at once" 0
     cap=$(e2e_capture_e)

@@ -1,0 +1,76 @@
+// The terminal host's side of the shell interface: the arguments kept apart
+// (as CP437 text, as the command tail holds them), the script's standard
+// output and error written directly, never through the console, and what
+// "no terminal" means for the program (nobody sees the screen; the input
+// can end).
+#include "hosts/terminal/script_io.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include "hosts/terminal/terminal_pc.h"
+#include "hosts/common/text.h"
+
+namespace terminal {
+
+void script_output(void*, int handle, const char* data, size_t count)
+{
+    if (handle != 1 && handle != 2)
+        return;
+    while (count > 0) {
+        ssize_t w = ::write(handle, data, count);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN) {
+                struct pollfd p{handle, POLLOUT, 0};
+                ::poll(&p, 1, 100);
+                continue;
+            }
+            return;  // a closed pipe or a full disk: the script gets what could be written
+        }
+        data += w;
+        count -= size_t(w);
+    }
+}
+
+void terminal_pc::keep_arguments(int argc, char** argv)
+{
+    arguments_.clear();
+    for (int i = 1; i < argc; i++)
+        arguments_.push_back(hosts::utf8_to_cp437(argv[i]));
+    arguments_kept_ = true;
+}
+
+int terminal_pc::argument_count()
+{
+    return arguments_kept_ ? int(arguments_.size()) : -1;
+}
+
+const char* terminal_pc::argument(int i)
+{
+    if (!arguments_kept_ || i < 0 || size_t(i) >= arguments_.size())
+        return nullptr;
+    return arguments_[size_t(i)].c_str();
+}
+
+void terminal_pc::script_write(int handle, const char* data, size_t count)
+{
+    // An output that is the terminal the program draws on gets the text on
+    // the screen, at the cursor, so that it stays where the script's next
+    // output follows it; written past the screen it would be drawn over.
+    if (tty_ >= 0 && (handle == 1 || handle == 2) && isatty(handle)) {
+        write_handle(handle, data, count);
+        return;
+    }
+    script_output(nullptr, handle, data, count);
+}
+
+bool terminal_pc::screen_seen() { return tty_ >= 0; }
+
+bool terminal_pc::input_ended() { return tty_ < 0 && input_eof_ && key_count_ == 0; }
+
+}  // namespace terminal

@@ -1,0 +1,361 @@
+// The arguments read one by one: DOS text as typed, long options turned into
+// their switches (or kept as pieces when no switch can carry them), "--" and
+// the literal text after it, and the answers that end the run at once: the
+// usage text, the version line, a usage error on standard error.
+#include "kliv/command_line.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "kliv/option_table.h"
+#include "pc/dos.h"
+
+#ifndef KLIV_VERSION
+#define KLIV_VERSION "0.0.0"
+#endif
+
+namespace kliv {
+
+command_line run_command_line;
+
+namespace {
+
+constexpr char try_help[] = " (try 'kliv --help')\n";
+
+bool starts_with_dashes(const char* a) { return a[0] == '-' && a[1] == '-'; }
+
+void fail(command_line& cl, const char* format, const char* what, const char* more = "")
+{
+    cl.answer = command_answer::usage_error;
+    int n = std::snprintf(cl.message, sizeof cl.message, format, what, more);
+    if (n < 0 || size_t(n) >= sizeof cl.message - sizeof try_help)
+        n = int(sizeof cl.message - sizeof try_help);
+    std::memcpy(cl.message + n, try_help, sizeof try_help);
+}
+
+// Appends text to the DOS text when it fits whole; a command line too long
+// for the Hold Buffer loses its end, as a DOS command tail does.
+bool append_dos(command_line& cl, const char* text, size_t n)
+{
+    size_t have = std::strlen(cl.dos_text);
+    if (have + n >= sizeof cl.dos_text)
+        return false;
+    std::memcpy(cl.dos_text + have, text, n);
+    cl.dos_text[have + n] = 0;
+    return true;
+}
+
+// A command line whose options do not fit the Hold Buffer is refused whole:
+// a switch cut short or left out would do something else than was typed.
+void append_dos(command_line& cl, const char* text)
+{
+    if (cl.answer == command_answer::run && !append_dos(cl, text, std::strlen(text)))
+        fail(cl, "kliv: the options and the text before '--' are longer than %s characters",
+             "255");
+}
+
+// The switch of a long option, with its value, as one blank-led word.
+void append_switch(command_line& cl, const long_option& o, const char* value)
+{
+    char word[dos_text_size];
+    const char* v = value ? value : "";
+    if (std::strlen(v) + 8 > sizeof word) {
+        fail(cl, "kliv: the options and the text before '--' are longer than %s characters",
+             "255");
+        return;
+    }
+    if (o.action == option_action::border) {
+        // "/O0c" is the border of character c: a style of 0 or with leading
+        // zeros must not read its next digit (or the blank) as that character.
+        const char* sign = *v == '-' ? "-" : "";
+        const char* digits = *sign ? v + 1 : v;
+        while (digits[0] == '0' && digits[1] != 0)
+            ++digits;
+        if (digits[0] == '0' || digits[0] == 0)
+            std::snprintf(word, sizeof word, " /O-0");  // style 0, read as a number
+        else
+            std::snprintf(word, sizeof word, " /O%s%s", sign, digits);
+    } else {
+        std::snprintf(word, sizeof word, " %s%s", o.dos_form, v);
+    }
+    append_dos(cl, word);
+}
+
+void add_piece(command_line& cl, piece_kind kind, const char* value)
+{
+    if (cl.piece_count >= max_pieces) {
+        fail(cl, "kliv: more than %s --file, --tune and --exec options", "16");
+        return;
+    }
+    cl.pieces[cl.piece_count++] = {uint16_t(std::strlen(cl.dos_text)), kind, value};
+}
+
+int upper(int ch) { return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch; }
+
+// Whether some key list of the command line, the KLIV variable included, may
+// hold the key: every "/K" argument and every --keys value is looked through.
+// It may say yes where the walk later says no (the run checks again), never
+// the other way round.
+bool key_may_be_listed(const command_line& cl, const char* key, const char* kliv_value,
+                       bool& any_list)
+{
+    bool function_key = key[1] != 0;
+    auto holds = [&](const char* list, size_t n) {
+        any_list = true;
+        for (size_t i = 0; i < n; ++i) {
+            if (function_key ? (list[i] == '[' && i + 1 < n && list[i + 1] == 'F')
+                             : upper(uint8_t(list[i])) == upper(uint8_t(key[0])))
+                return true;
+        }
+        return false;
+    };
+    auto look = [&](const char* text) {
+        if (!text)
+            return false;
+        for (const char* p = text; *p; ++p) {
+            if (p[0] != '/' || (p[1] != 'K' && p[1] != 'k'))
+                continue;
+            const char* s = p + 2;
+            size_t n = 0;
+            while (s[n] >= '!' && s[n] <= '~' && s[n] != '/')
+                ++n;
+            if (n > 0 && holds(s, n))
+                return true;
+        }
+        return false;
+    };
+    // The --keys values stand in the DOS text as their /K switches.
+    return look(cl.dos_text) || look(kliv_value);
+}
+
+}  // namespace
+
+void read_command_line(command_line& cl, int argc, const char* const* argv, const char* kliv_value)
+{
+    cl = command_line{};
+    cl.argc = argc;
+    cl.argv = argv;
+    for (int i = 0; i < argc; ++i)
+        if (starts_with_dashes(argv[i]))
+            cl.from_tail = false;
+    if (cl.from_tail)
+        return;
+
+    for (int i = 0; i < argc; ++i) {
+        const char* a = argv[i];
+        if (cl.answer != command_answer::run)
+            return;
+        if (!starts_with_dashes(a)) {
+            append_dos(cl, " ");
+            append_dos(cl, a);
+            continue;
+        }
+        if (a[2] == 0) {
+            cl.literal_first = i + 1;
+            break;
+        }
+        const char* name = a + 2;
+        const char* equals = std::strchr(name, '=');
+        int length = equals ? int(equals - name) : int(std::strlen(name));
+        const long_option* o = find_long_option(name, length);
+        if (!o) {
+            char shown[64];
+            std::snprintf(shown, sizeof shown, "%.*s", length + 2 < 60 ? length + 2 : 60, a);
+            fail(cl, "kliv: unknown option '%s'", shown);
+            return;
+        }
+        const char* value = equals ? equals + 1 : nullptr;
+        if (o->value == option_value::none && value) {
+            fail(cl, "kliv: option '--%s' takes no value", o->name);
+            return;
+        }
+        if (o->value == option_value::required && !value) {
+            if (i + 1 >= argc) {
+                fail(cl, "kliv: option '--%s' needs a value", o->name);
+                return;
+            }
+            value = argv[++i];
+        }
+        if (value && !value_fits(*o, value)) {
+            char shown[64];
+            std::snprintf(shown, sizeof shown, "%.40s", value);
+            fail(cl, "kliv: bad value '%s' for option '--%s'", shown, o->name);
+            return;
+        }
+        switch (o->action) {
+        case option_action::help:
+            cl.answer = command_answer::help;
+            return;
+        case option_action::version:
+            cl.answer = command_answer::version;
+            return;
+        case option_action::switch_text:
+        case option_action::border:
+            append_switch(cl, *o, value);
+            break;
+        case option_action::display_file:
+            add_piece(cl, piece_kind::display_file, value);
+            break;
+        case option_action::tune_file:
+            add_piece(cl, piece_kind::tune_file, value);
+            break;
+        case option_action::exec:
+            add_piece(cl, piece_kind::exec, value);
+            break;
+        case option_action::default_key:
+            cl.default_key = value;
+            break;
+        case option_action::print:
+            cl.print = true;
+            break;
+        }
+    }
+
+    if (cl.answer != command_answer::run)
+        return;
+    if (cl.default_key) {
+        bool any_list = false;
+        if (!key_may_be_listed(cl, cl.default_key, kliv_value, any_list)) {
+            if (any_list)
+                fail(cl, "kliv: '--default=%s' is not a key of the key list", cl.default_key);
+            else
+                fail(cl, "kliv: '--default=%s' needs a key list (--keys)", cl.default_key);
+        }
+    }
+}
+
+void write_usage(script_writer write, void* context)
+{
+    auto put = [&](const char* text) { write(context, 1, text, std::strlen(text)); };
+    put("Usage: kliv [OPTION]... [--] [TEXT]...\n"
+        "Shows TEXT (or \"Press Any Key To Continue!\") in a line of dots and waits for a\n"
+        "key, a time-out or a time of day; the exit code tells the script which.\n"
+        "DOS-style switches (/T30 /KYN ...) work too. After \"--\" every argument is text,\n"
+        "a \"/\" included; $t (time), $d (date) and the other $ variables still expand.\n"
+        "\n"
+        "Options (a value after \"=\" or as the next argument):\n");
+    for (int i = 0; i < long_option_count; ++i) {
+        const long_option& o = long_options[i];
+        char left[64];
+        const char* open = o.value == option_value::optional ? "[=" : "=";
+        const char* close = o.value == option_value::optional ? "]" : "";
+        if (o.placeholder)
+            std::snprintf(left, sizeof left, "--%s%s%s%s%s%s", o.name, o.alias ? ", --" : "",
+                          o.alias ? o.alias : "", open, o.placeholder, close);
+        else
+            std::snprintf(left, sizeof left, "--%s%s%s", o.name, o.alias ? ", --" : "",
+                          o.alias ? o.alias : "");
+        char line[200];
+        const char* dos = o.dos_form ? o.dos_form : "";
+        if (std::strlen(left) > 24)
+            std::snprintf(line, sizeof line, "  %s\n  %-24s %-5s %s\n", left, "", dos, o.help);
+        else
+            std::snprintf(line, sizeof line, "  %-24s %-5s %s\n", left, dos, o.help);
+        put(line);
+    }
+    put("\n"
+        "Exit codes:\n"
+        "  0        a key (no --keys), a --print answer, a help or version screen\n"
+        "  33-126   the key of --keys that was pressed (letters as capitals)\n"
+        "  151-162  F1-F12 of --keys\n"
+        "  1        the time-out ran out\n"
+        "  202      the --until time was reached\n"
+        "  200      Ctrl-C\n"
+        "  201      a fatal error (a bad /E() command, the help file, memory)\n"
+        "  3        the shell's environment for a $ variable was not found\n"
+        "  2        a usage error on the command line\n"
+        "\n"
+        "Examples:\n"
+        "  kliv --timeout=30 -- 'Backup done at $t; going on in 30 s'\n"
+        "  ans=$(kliv --print --keys=YN --timeout=10 --default=N -- 'Delete (Y/N)?')\n");
+}
+
+int answer_command_line(const command_line& cl, script_writer write, void* context)
+{
+    switch (cl.answer) {
+    case command_answer::run:
+        return -1;
+    case command_answer::help:
+        write_usage(write, context);
+        return 0;
+    case command_answer::version: {
+        static constexpr char line[] = "kliv " KLIV_VERSION "\n";
+        write(context, 1, line, sizeof line - 1);
+        return 0;
+    }
+    case command_answer::usage_error:
+        write(context, 2, cl.message, std::strlen(cl.message));
+        return 2;
+    }
+    return -1;
+}
+
+int command_line_answer(int argc, const char* const* argv, const char* kliv_value,
+                        script_writer write, void* context)
+{
+    static command_line cl;
+    read_command_line(cl, argc, argv, kliv_value);
+    return answer_command_line(cl, write, context);
+}
+
+// --- in the run ------------------------------------------------------------------
+
+namespace {
+
+constexpr int max_arguments = 128;
+const char* run_arguments[max_arguments];
+// The command tail split at blanks, where the machine keeps no arguments apart.
+char tail_words[128];
+
+int split_tail(pc::machine& m)
+{
+    const uint8_t* psp = m.psp();
+    int count = psp[0x80] < 127 ? psp[0x80] : 127;
+    std::memcpy(tail_words, psp + 0x81, size_t(count));
+    tail_words[count] = 0;
+    int n = 0;
+    char* p = tail_words;
+    while (n < max_arguments) {
+        while (*p == ' ' || *p == '\t')
+            *p++ = 0;
+        if (!*p)
+            break;
+        run_arguments[n++] = p;
+        while (*p && *p != ' ' && *p != '\t')
+            ++p;
+    }
+    return n;
+}
+
+}  // namespace
+
+void take_command_line(pc::machine& m)
+{
+    int n = m.argument_count();
+    if (n < 0) {
+        n = split_tail(m);
+    } else {
+        if (n > max_arguments)
+            n = max_arguments;
+        for (int i = 0; i < n; ++i) {
+            const char* a = m.argument(i);
+            run_arguments[i] = a ? a : "";
+        }
+    }
+    read_command_line(run_command_line, n, run_arguments, pc::dos_getenv(m, "KLIV"));
+    int code = answer_command_line(run_command_line, pc::machine_script_writer, &m);
+    if (code >= 0)
+        m.exit(code);
+}
+
+void usage_error(pc::machine& m, const char* line)
+{
+    char text[usage_message_size + 32];
+    std::snprintf(text, sizeof text, "kliv: %s%s", line, try_help);
+    m.script_write(2, text, std::strlen(text));
+    m.exit(2);
+    std::abort();  // the machine's exit does not come back
+}
+
+}  // namespace kliv

@@ -1,0 +1,26 @@
+// Text for the script that started a program, apart from the screen: the
+// writer that carries it, and --help / --version of the programs whose
+// command line has no options of its own.
+#pragma once
+#include <cstddef>
+
+#include "pc/machine.h"
+
+namespace pc {
+
+// Writes bytes to the script's standard output (1) or error (2).
+using script_writer = void (*)(void* context, int handle, const char* data, size_t count);
+
+// A writer onto a machine's script_write; the context is the machine.
+void machine_script_writer(void* context, int handle, const char* data, size_t count);
+
+// When the only argument is "--help" or "--version": writes the usage text
+// or the line "PROGRAM VERSION" and gives 0; else -1 (the run goes on).
+int help_or_version(int argc, const char* const* argv, const char* program, const char* usage,
+                    script_writer write, void* context);
+
+// The same on a machine's arguments (its command tail where it keeps them
+// not apart); ends the program with 0 when it answered.
+void answer_help_or_version(machine& m, const char* program, const char* usage);
+
+}  // namespace pc
