@@ -177,11 +177,16 @@ void write_all_fd(int fd, const char* data, size_t n)
 
 void open_wake_pipe()
 {
-    if (::pipe(g_wake) == 0) {
-        for (int fd : g_wake) {
+    int p[2];
+    if (::pipe(p) != 0)
+        return;
+    for (int i = 0; i < 2; i++) {
+        // Never on a standard descriptor, whatever was closed at start.
+        int fd = fcntl(p[i], F_DUPFD_CLOEXEC, 3);
+        ::close(p[i]);
+        if (fd >= 0)
             fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-            fcntl(fd, F_SETFD, FD_CLOEXEC);
-        }
+        g_wake[i] = fd;
     }
 }
 
@@ -276,8 +281,7 @@ void terminal_pc::give_back(bool final_position)
     out_ += "\033[?25h";
     shown_.cursor_visible = 1;
     write_tty(out_.data(), out_.size());
-    if (mouse_ever_)
-        tcflush(tty_, TCIFLUSH);  // mouse reports still on their way
+    await_outstanding_report();
     leave_raw();
 }
 
@@ -334,18 +338,10 @@ void terminal_pc::handle_signals()
         // While we were stopped the shell may have written below the picture
         // (the job's state, the fg line): ask where the cursor is now, so the
         // next output goes below that and not over it.
-        if (g_stops != stops_seen_ && tty_ >= 0 && raw_ && restore_row_ >= 0 &&
-            resume_report_deadline_ == 0) {
-            write_tty("\033[6n", 4);
-            decoder_.options.expect_cpr = true;
-            resume_report_deadline_ = now_ns() + report_wait_ns;
-        }
+        if (g_stops != stops_seen_ && restore_row_ >= 0)
+            request_report(true);
     }
     stops_seen_ = g_stops;
-    if (resume_report_deadline_ != 0 && now_ns() >= resume_report_deadline_) {
-        resume_report_deadline_ = 0;  // no answer: nothing is known
-        decoder_.options.expect_cpr = false;
-    }
     if (g_winch) {
         g_winch = 0;
         struct winsize ws{};

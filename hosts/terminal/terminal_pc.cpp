@@ -3,6 +3,7 @@
 // look (UTF-8, colours), the PSP and environment, and the end of the program.
 #include "hosts/terminal/terminal_pc.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -52,10 +53,38 @@ bool monochrome_terminal()
            t.find("-mono") != std::string::npos || t.find("-m") == t.size() - 2;
 }
 
+// A standard descriptor that is closed is opened on /dev/null, so no file
+// the host opens later (the wake-up pipe, the terminal, a tune) takes its
+// number and is read as the keys or written as output; a closed standard
+// input is then the end of input.
+void open_standard_descriptors()
+{
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        int got = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (got >= 0 && got != fd) {
+            ::dup2(got, fd);
+            ::close(got);
+        }
+    }
+}
+
+// fd moved above the standard descriptors, closed on exec.
+int above_standard(int fd)
+{
+    if (fd < 0 || fd > 2)
+        return fd;
+    int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    ::close(fd);
+    return moved;
+}
+
 }  // namespace
 
 terminal_pc::terminal_pc(int argc, char** argv, const char* program) : program_(program)
 {
+    open_standard_descriptors();
     bool utf8 = locale_is_utf8();
     look_.utf8 = utf8;
     decoder_.options.utf8 = utf8;
@@ -85,7 +114,7 @@ terminal_pc::terminal_pc(int argc, char** argv, const char* program) : program_(
     speaker_open_ = speaker::speaker_open();
 #endif
 
-    tty_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    tty_ = above_standard(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (tty_ >= 0 && !isatty(tty_)) {
         ::close(tty_);
         tty_ = -1;
@@ -118,8 +147,6 @@ void terminal_pc::start_terminal()
     } else {
         g_tty = tty_;
         input_fd_ = tty_;
-        console_[1] = isatty(1);
-        console_[2] = isatty(2);
         struct winsize ws{};
         if (ioctl(tty_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
             rows = ws.ws_row < 255 ? ws.ws_row : 255;
