@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 
 namespace pc {
 
@@ -199,9 +201,13 @@ bool dos_search_path(machine& m, const char* name, char* out, size_t size)
     if (m.current_directory(0, dir + 3, sizeof dir - 3) &&
         found_in(m, dir, std::strlen(dir), name, out, size))
         return true;
+    // A folder named twice along PATH is looked in once: a PATH of
+    // thousands of entries costs a look in each different folder.
+    std::unordered_set<std::string_view> looked;
     for (const char* s = dos_getenv(m, "PATH"); s && *s;) {
         const char* e = path_element_end(s);
-        if (e > s && found_in(m, s, size_t(e - s), name, out, size))
+        if (e > s && looked.insert(std::string_view(s, size_t(e - s))).second &&
+            found_in(m, s, size_t(e - s), name, out, size))
             return true;
         s = *e ? e + 1 : e;
     }

@@ -191,10 +191,10 @@ void terminal_pc::start_terminal()
 
     // The fresh row plays the echoed command line: reads of it find the
     // program's name, and the terminal is known to show it, so nothing is drawn.
-    std::string echo = program_ + std::string(reinterpret_cast<const char*>(psp_ + 0x81), psp_[0x80]);
+    echo_ = program_ + std::string(reinterpret_cast<const char*>(psp_ + 0x81), psp_[0x80]);
     for (int c = 0; c < video_.cols; c++) {
         pc::cell& cell = pc::video_at(video_, 0, fresh_row_, c);
-        cell.ch = c < int(echo.size()) ? uint8_t(echo[size_t(c)]) : ' ';
+        cell.ch = c < int(echo_.size()) ? uint8_t(echo_[size_t(c)]) : ' ';
         shown_cell& s = shown_.cells[size_t(fresh_row_) * size_t(shown_.cols) + size_t(c)];
         s = shown_cell{shown::known, cell.ch, cell.attr};
     }

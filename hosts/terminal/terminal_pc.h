@@ -105,6 +105,7 @@ private:
     void leave_raw();
     void give_back(bool final_position);
     void update_restore_text();
+    bool shows_nothing(int row, int col, const shown_cell& s) const;
     void handle_signals();
 
     pc::video video_;
@@ -116,6 +117,7 @@ private:
     bool input_eof_ = false;
     bool raw_ = false;
     int fresh_row_ = -1;  // the row that plays the echoed command line
+    std::string echo_;    // what reads of it find; the terminal shows none of it
     std::string out_;
     // What the last present showed: a present with nothing new since then
     // costs one memory compare, not a look at every cell against the terminal.
