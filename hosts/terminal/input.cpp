@@ -165,11 +165,11 @@ void terminal_pc::pump(int64_t timeout_ns, bool want_key)
     int n = 0;
     if (g_wake[0] >= 0)
         fds[n++] = {g_wake[0], POLLIN, 0};
-    // Input is read only for a key the program asks for, an answer the
-    // terminal owes, or the rest of a key begun.
+    // Input is read only for a key (or mouse event) the program asks for,
+    // an answer the terminal owes, or the rest of a key begun.
     int input_index = -1;
-    bool want_input = (want_key && key_count_ == 0) || report_outstanding_ ||
-                      decoder_pending(decoder_) || mouse_on_;
+    bool want_input = (want_key && key_count_ == 0 && looks_after_take_ == 0) ||
+                      report_outstanding_ || decoder_pending(decoder_);
     if (input_fd_ >= 0 && !input_eof_ && want_input && decoder_.len < decoder_capacity) {
         input_index = n;
         fds[n++] = {input_fd_, POLLIN, 0};
