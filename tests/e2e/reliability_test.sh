@@ -83,6 +83,22 @@ for f in log var pipe; do
 done
 e2e_expect_tty_restored "redirected kliv"
 
+# --- a closed pipe costs nothing: the prompt shows and the wait runs to its end ---------
+e2e_start "kliv /T2 hello | true; echo \"\${PIPESTATUS[0]}\" > '$T/status'"
+e2e_wait_for 'hello'
+e2e_expect_rc "kliv /T2 hello | true ends" 0 8
+e2e_expect_eq "kliv /T2 hello | true: the time-out, not SIGPIPE" 1 "$(cat "$T/status")"
+e2e_expect_tty_restored "kliv into a closed pipe"
+# adscreen's farewell is written on the screen it cleared, so a closed pipe
+# takes nothing from it: 21 as always.
+e2e_start "adscreen | true; echo \"\${PIPESTATUS[0]}\" > '$T/status'"
+e2e_wait_for 'press any key'
+e2e_keys x
+e2e_expect_rc "adscreen | true ends" 0
+e2e_expect_eq "adscreen | true: its own exit status" 21 "$(cat "$T/status")"
+e2e_expect_screen "adscreen | true: the farewell is shown" 'The Vornach Awaits'
+e2e_expect_tty_restored "adscreen into a closed pipe"
+
 # --- type-ahead reaches the shell intact ---------------------------------------------------
 e2e_shell
 w=$E2E_WORK
