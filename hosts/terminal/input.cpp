@@ -310,6 +310,7 @@ void terminal_pc::request_report(bool after_stop)
         return;
     write_tty("\033[6n", 4);
     report_outstanding_ = true;
+    report_asked_ns_ = now_ns();
     report_after_stop_ = after_stop;
     decoder_.options.expect_cpr = true;
 }
@@ -333,10 +334,11 @@ bool terminal_pc::ask_cursor_report()
 }
 
 // Before the terminal goes back to its own mode: an answer still owed would
-// be echoed there as text, so it is waited for, up to the time limit.
+// be echoed there as text, so it is waited for, up to twice the time limit
+// from the request (a terminal that never answers costs nothing more).
 void terminal_pc::await_outstanding_report()
 {
-    int64_t deadline = now_ns() + report_wait_ns;
+    int64_t deadline = report_asked_ns_ + 2 * report_wait_ns;
     while (report_outstanding_) {
         int64_t left = deadline - now_ns();
         if (left <= 0)

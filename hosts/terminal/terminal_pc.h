@@ -163,6 +163,7 @@ private:
     // it comes; the last answer.
     bool report_outstanding_ = false;
     bool report_after_stop_ = false;  // asked after a stop: the shell may have written
+    int64_t report_asked_ns_ = 0;
     bool got_report_ = false;
     int report_row_ = 0, report_col_ = 0;
     // Where a command's output ended: the script's next output goes below it.
