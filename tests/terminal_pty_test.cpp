@@ -64,6 +64,9 @@ pty_result pty_run(const std::vector<std::string>& args, int answer_delay_ms, in
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
+    // The modes the program finds, before it can change them.
+    struct termios before{};
+    bool have_before = tcgetattr(master, &before) == 0;
     auto start = clock_type::now();
     pid_t pid = fork();
     if (pid == 0) {
@@ -83,14 +86,6 @@ pty_result pty_run(const std::vector<std::string>& args, int answer_delay_ms, in
         unsetenv("NO_COLOR");
         execv(argv[0], argv.data());
         _exit(127);
-    }
-    struct termios before{};
-    bool have_before = false;
-    // The modes the program finds: read once its terminal is open.
-    for (int i = 0; i < 100 && !have_before; i++) {
-        have_before = tcgetattr(master, &before) == 0;
-        if (!have_before)
-            usleep(1000);
     }
 
     std::vector<clock_type::time_point> answers_due;
