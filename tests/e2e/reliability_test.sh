@@ -167,6 +167,22 @@ for sig in USR1 TERM; do
     e2e_expect_eq "plain kliv, $sig: no dots left" "" "$(e2e_capture | grep -F '....')"
 done
 
+# The other programs: what they drew goes too (adscreen's image covers the
+# earlier output, which no program can give back).
+while IFS='@' read -r prog shows keeps; do
+    e2e_start "echo before; e2e_exec $prog"
+    e2e_wait_for "$shows"
+    e2e_signal TERM
+    e2e_expect_rc "$prog, TERM: exit status" 143
+    e2e_expect_tty_restored "$prog, TERM"
+    e2e_wait_gone "$shows" 2
+    [ "$keeps" = keeps ] &&
+        e2e_expect_eq "$prog, TERM: earlier output stays" "before" "$(e2e_row 0 | sed 's/ *$//')"
+done << 'EOF'
+adscreen@The Vornach BBS@covers
+minipause Hello there@....@keeps
+EOF
+
 # --- Ctrl-Z takes the frame away, fg brings it back ----------------------------------------
 e2e_shell
 w=$E2E_WORK
