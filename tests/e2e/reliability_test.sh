@@ -103,8 +103,10 @@ e2e_expect_tty_restored "adscreen into a closed pipe"
 e2e_shell
 w=$E2E_WORK
 e2e_type "stty -g > $w/before"
+e2e_wait_file "$w/before"
 e2e_type "kliv /KYN Go on; echo \"rc=\$?\" > $w/rc"
-e2e_wait_row 2 '\.{4}'
+# The picture's dots, wherever the typed line left the fresh row.
+e2e_wait_for '....'
 # The key that ends the wait and the next command, typed at once.
 e2e_tmux send-keys -t "$E2E_SESSION" -l -- "yecho ahead-\$((6 * 7))"
 e2e_keys Enter
@@ -187,6 +189,7 @@ EOF
 e2e_shell
 w=$E2E_WORK
 e2e_type "stty -g > $w/before"
+e2e_wait_file "$w/before"
 e2e_type "kliv /W31 /Z8 Framed here"
 e2e_wait_for '║'
 e2e_keys C-z
