@@ -89,6 +89,22 @@ TEST_F(host_paths, a_drive_that_is_the_host_file_system)
         EXPECT_EQ(hosts::host_path(t.dos, {}), t.want) << t.dos;
 }
 
+// A folder is listed once for names that differ only in case; a file made
+// after that (by a command the program ran) is found once the listings are
+// forgotten.
+TEST_F(host_paths, a_new_file_is_found_after_the_listings_are_forgotten)
+{
+    std::string dos = root.string();
+    for (auto& ch : dos)
+        if (ch == '/')
+            ch = '\\';
+    const std::string r = root.string();
+    EXPECT_EQ(hosts::host_path(dos + "\\HELP\\LATER.TXT", {}), r + "/Help/LATER.TXT");
+    std::ofstream(root / "Help" / "Later.txt") << "x";
+    hosts::forget_folder_listings();
+    EXPECT_EQ(hosts::host_path(dos + "\\HELP\\LATER.TXT", {}), r + "/Help/Later.txt");
+}
+
 TEST(host_paths_relative, a_relative_path_on_the_host_file_system_stays_relative)
 {
     // Looked up in the process's current folder, which is no business of ours to name.

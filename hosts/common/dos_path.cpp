@@ -41,12 +41,14 @@ std::vector<std::string> components(const std::string& p)
 }
 
 // The entry of the folder at whose name differs from part only in case;
-// empty when there is none. Each folder is listed at most once a run: a
+// empty when there is none. Each folder is listed at most once (until a
+// command has run, which may have changed it): a
 // PATH of thousands of entries naming the same few folders, looked along
 // for every file, costs one listing of each.
+std::map<std::string, std::unordered_map<std::string, std::string>> listed;
+
 std::string case_blind_entry(const fs::path& at, const std::string& part)
 {
-    static std::map<std::string, std::unordered_map<std::string, std::string>> listed;
     fs::path folder = at.empty() ? fs::path(".") : at;
     auto found = listed.find(folder.string());
     if (found == listed.end()) {
@@ -64,6 +66,11 @@ std::string case_blind_entry(const fs::path& at, const std::string& part)
 }
 
 }  // namespace
+
+void forget_folder_listings()
+{
+    listed.clear();
+}
 
 std::string host_path(const std::string& dos_path, const dos_drive& drive)
 {

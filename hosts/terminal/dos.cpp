@@ -118,6 +118,7 @@ int terminal_pc::run_command(const char* command)
     }
     sigaction(SIGINT, &old_int, nullptr);
     sigaction(SIGQUIT, &old_quit, nullptr);
+    hosts::forget_folder_listings();  // the command may have made or renamed files
 
     if (had_tty) {
         enter_raw();
