@@ -92,6 +92,20 @@ void append_directory(pc::machine& m, char variable)
         put_out_text("\\");
 }
 
+// n / d in tenths, to nearest with an exact half to even.
+unsigned long long tenths(unsigned long long n, unsigned long long d)
+{
+    unsigned long long q = n * 10 / d, r = n * 10 % d;
+    if (2 * r > d || (2 * r == d && (q & 1)))
+        q++;
+    return q;
+}
+
+void format_tenths(char* work, unsigned long long t, const char* unit)
+{
+    std::snprintf(work, work_text_size, "%llu.%u%s", t / 10, unsigned(t % 10), unit);
+}
+
 // $F and its letter; returns false when the text ends right after the "F".
 bool append_free_space(pc::machine& m, uint16_t& pos, char* work)
 {
@@ -109,14 +123,17 @@ bool append_free_space(pc::machine& m, uint16_t& pos, char* work)
         (unsigned long long)d.sectors_per_cluster * d.bytes_per_sector;
     unsigned long long free_bytes = d.free_clusters * per_cluster;
     unsigned long long total_bytes = d.total_clusters * per_cluster;
-    double free_k = double(free_bytes) / 1024.0;
-    double free_m = free_k / 1024.0;
+    // Kilobytes, megabytes and the share free in tenths, rounded as a
+    // formatted print rounds (to nearest, an exact half to even), counted in
+    // integers so that no floating point is needed.
+    unsigned long long free_k10 = tenths(free_bytes, 1024);
+    unsigned long long free_m10 = tenths(free_bytes, 1024 * 1024);
     switch (letter) {
     case 'A':
-        if (free_m >= 1.0)
-            std::snprintf(work, work_text_size, "%.1f M Bytes", free_m);
-        else if (free_k >= 1.0)
-            std::snprintf(work, work_text_size, "%.1f K Bytes", free_k);
+        if (free_bytes >= 1024 * 1024)
+            format_tenths(work, free_m10, " M Bytes");
+        else if (free_bytes >= 1024)
+            format_tenths(work, free_k10, " K Bytes");
         else
             std::snprintf(work, work_text_size, "%llu Bytes", free_bytes);
         break;
@@ -127,15 +144,14 @@ bool append_free_space(pc::machine& m, uint16_t& pos, char* work)
         std::snprintf(work, work_text_size, "%u", unsigned(d.free_clusters));
         break;
     case 'K':
-        std::snprintf(work, work_text_size, "%.1f", free_k);
+        format_tenths(work, free_k10, "");
         break;
     case 'M':
-        std::snprintf(work, work_text_size, "%.1f", free_m);
+        format_tenths(work, free_m10, "");
         break;
     case 'P':
         // A drive that reports no clusters has no share free.
-        std::snprintf(work, work_text_size, "%.1f",
-                      total_bytes ? double(free_bytes) / double(total_bytes) * 100.0 : 0.0);
+        format_tenths(work, total_bytes ? tenths(free_bytes * 100, total_bytes) : 0, "");
         break;
     default:
         std::snprintf(work, work_text_size, "$F%c", letter);

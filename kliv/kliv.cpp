@@ -20,15 +20,16 @@ namespace kliv {
 namespace {
 
 // --- layout state ------------------------------------------------------------
-// The cells under the frame: rows r-1 .. r+2 of the frame's columns. Sized
-// for screens far wider than 80 columns; a wider frame is cut at its right.
-constexpr int area_rows = 4, area_columns = 1024;
-uint8_t prompt_area_copy[area_rows * area_columns * 2];
+// The cells under the frame: rows r-1 .. r+2 of the frame's columns, as
+// wide as the screen. Both copies are sized from the screen at the time they
+// are taken and come from the machine's memory, so a small PC keeps its data
+// segment for the heap; they live until the program ends.
+constexpr int area_rows = 4;
+uint8_t* prompt_area_copy = nullptr;
 bool prompt_area_saved = false;
 
-// The whole screen for clear-and-centre mode 2, as many rows as fit.
-constexpr int screen_copy_cells = 16384;
-uint8_t screen_copy[screen_copy_cells * 2];
+// The whole screen for clear-and-centre mode 2.
+uint8_t* screen_copy = nullptr;
 bool screen_copy_valid = false;
 int screen_copy_rows = 0;
 int screen_copy_cursor_row = 0, screen_copy_cursor_col = 0;
@@ -51,13 +52,21 @@ rect prompt_area(int r, int c, int n)
     int last_row = settings.max_row - 1, last_col = settings.max_col - 1;
     rect a{clamp(r - 1, 0, last_row), clamp(c - 5, 0, last_col), clamp(r + 2, 0, last_row),
            clamp(c + n + 6, 0, last_col)};
-    if (a.right - a.left + 1 > area_columns)
-        a.right = a.left + area_columns - 1;
     return a;
 }
 
 // Columns of the screen that the layout counts with (80 on the PC).
 int columns() { return settings.max_col; }
+
+// Memory for a copy of cells (character and attribute bytes); a PC without
+// it ends through the memory error box, as for the working buffers.
+uint8_t* take_cell_copy(pc::machine& m, int cells)
+{
+    void* block = m.allocate(size_t(cells) * 2);
+    if (!block)
+        error_box(m, 3, msg_no_screen);
+    return static_cast<uint8_t*>(block);
+}
 
 void write_blanks(pc::machine& m, int count)
 {
@@ -109,7 +118,9 @@ void run(pc::machine& m)
 
 void run_start(pc::machine& m)
 {
+    prompt_area_copy = nullptr;
     prompt_area_saved = false;
+    screen_copy = nullptr;
     screen_copy_valid = false;
     display_stream = text_file{};
 
@@ -241,8 +252,8 @@ void clear_and_centre(pc::machine& m)
         int first = 0, last = 0;
         screen::get_cursor(m, screen_copy_cursor_row, screen_copy_cursor_col, first, last);
         screen_copy_rows = settings.max_row;
-        if (screen_copy_rows * columns() > screen_copy_cells)
-            screen_copy_rows = screen_copy_cells / columns();
+        if (!screen_copy)
+            screen_copy = take_cell_copy(m, screen_copy_rows * columns());
         screen::save_rect(m, 0, 0, screen_copy_rows - 1, columns() - 1, screen_copy, 0,
                           screen::rect_pairs);
         screen_copy_valid = true;
@@ -297,6 +308,8 @@ void layout_frame(pc::machine& m, int c)
     settings.cursor_row = int16_t(r);
 
     rect a = prompt_area(r, c, n);
+    if (!prompt_area_copy)
+        prompt_area_copy = take_cell_copy(m, area_rows * settings.max_col);
     screen::save_rect(m, a.top, a.left, a.bottom, a.right, prompt_area_copy, 0, screen::rect_pairs);
     prompt_area_saved = true;
 
@@ -473,6 +486,18 @@ int pause_ticks(pc::machine& m, int n)
     }
 }
 
+namespace {
+
+// The timer counts in h hundredths of a second (up to a minute), rounded up:
+// 1193180 / 100 is 119318 / 10, so 32 bits serve and a 16-bit PC needs no
+// 64-bit division.
+uint32_t counts_in_hundredths(uint32_t h)
+{
+    return (h * uint32_t(timer_counts_per_second / 10) + 9) / 10;
+}
+
+}  // namespace
+
 uint64_t next_wait_moment(pc::machine& m, bool text_changes)
 {
     uint64_t until = UINT64_MAX;
@@ -485,8 +510,7 @@ uint64_t next_wait_moment(pc::machine& m, bool text_changes)
         uint64_t next = screen::tick_boundary(m, 1);
         if (!settings.jingle_enabled) {
             pc::dos_time t = m.time_of_day();
-            uint64_t turn = m.timer_counts() +
-                            ((100u - t.hundredths) * timer_counts_per_second + 99) / 100;
+            uint64_t turn = m.timer_counts() + counts_in_hundredths(100u - t.hundredths);
             constexpr uint64_t counts_per_tick = 65536;
             next = (turn + counts_per_tick - 1) / counts_per_tick * counts_per_tick;
         }
@@ -496,8 +520,8 @@ uint64_t next_wait_moment(pc::machine& m, bool text_changes)
     if (settings.wait_until_enabled) {
         // The hour can only be reached when the minute turns.
         pc::dos_time t = m.time_of_day();
-        uint64_t left = 6000u - (t.second * 100u + t.hundredths);
-        uint64_t minute = m.timer_counts() + (left * timer_counts_per_second + 99) / 100;
+        uint32_t left = 6000u - (t.second * 100u + t.hundredths);
+        uint64_t minute = m.timer_counts() + counts_in_hundredths(left);
         if (minute < until)
             until = minute;
     }

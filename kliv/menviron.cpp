@@ -119,10 +119,17 @@ uint16_t find_first_mcb(pc::machine& m)
     abnormal_end(m, "\nCorrupted Environment!\n");
 }
 
+// DOS ends conventional memory one paragraph short of the top when it can
+// link upper memory in: the header at T - 1 is the link block. Linked ("M"),
+// the chain runs on through it into upper memory; unlinked, the last block
+// of conventional memory ends at it. Both are DOS's own layouts, as is the
+// plain one whose last block ends at the top itself.
 bool mcb_chain_valid(pc::machine& m, uint16_t s, uint32_t t)
 {
     if (mcb_type(m, s) != 'M')
         return false;
+    constexpr uint32_t end_of_upper = 0x10000;  // upper memory ends below 1 MB
+    uint32_t link = t - 1;
     // The program's own block is the header just before its PSP.
     uint32_t own = uint32_t(m.psp_segment()) - 1;
     int own_seen = 0, blocks = 1;
@@ -132,7 +139,7 @@ bool mcb_chain_valid(pc::machine& m, uint16_t s, uint32_t t)
             own_seen++;
         // Counted wide: a size that would wrap the segment is beyond the top.
         uint32_t n = c + mcb_size(m, c) + 1;
-        if (n > t)
+        if (c < link ? n > link : n >= end_of_upper)
             return false;
         uint8_t type = mcb_type(m, n);
         if (type != 'Z' && type != 'M')
@@ -145,7 +152,15 @@ bool mcb_chain_valid(pc::machine& m, uint16_t s, uint32_t t)
         }
         c = n;
     }
-    return own_seen == 1 && last + mcb_size(m, last) + 1 == t;
+    if (own_seen != 1)
+        return false;
+    uint32_t end = last + mcb_size(m, last) + 1;
+    if (last >= link)
+        return end <= end_of_upper;
+    if (end == t)
+        return true;
+    uint8_t link_type = mcb_type(m, link);
+    return end == link && (link_type == 'M' || link_type == 'Z');
 }
 
 bool looks_like_env(pc::machine& m, uint16_t data)

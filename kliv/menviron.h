@@ -20,8 +20,10 @@ struct env_info {
 // mcb_chain_valid accepts. None: "Corrupted Environment!" and exit code 3.
 uint16_t find_first_mcb(pc::machine& m);
 // The chain from s is the one DOS keeps: it starts with an "M" block, ends
-// with a "Z" block within 1023 blocks exactly at the top of memory t, and
-// passes the program's own block exactly once.
+// with a "Z" block within 1023 blocks, and passes the program's own block
+// exactly once. Its conventional part ends exactly at the top of memory t,
+// or at the header DOS keeps at t - 1 to link upper memory in; through that
+// header, linked, it runs on into upper memory, below 1 MB.
 bool mcb_chain_valid(pc::machine& m, uint16_t s, uint32_t t);
 // The data segment of the first "M" block from `first` that looks like an
 // environment; 0 when there is none.

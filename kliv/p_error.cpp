@@ -32,6 +32,7 @@ constexpr const char* fatal_messages[][fatal_message_lines] = {
     {"Memory Error", "I cannot allocate the Run Buffer.", "Program Terminated"},
     {"Error loading KLIV.HLP", "Confirm that KLIV.HLP is either in the current",
      "directory in in your PATH."},
+    {"Memory Error", "I cannot allocate the Screen Buffer.", "Program Terminated"},
 };
 constexpr int fatal_message_count = int(sizeof fatal_messages / sizeof fatal_messages[0]);
 

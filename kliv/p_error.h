@@ -16,6 +16,7 @@ enum fatal_message : int {
     msg_no_key = 6,
     msg_no_run = 7,
     msg_help_file = 8,         // a help topic could not be loaded
+    msg_no_screen = 9,         // no memory for a copy of the screen's cells
 };
 
 // The normal program exit with the exit code (files closed by the machine).

@@ -15,6 +15,8 @@ void video_init(video& v, uint8_t mode, int rows, int cols, bool colour_adapter)
         v.page_count = 1;
     else
         v.page_count = v.rows <= 25 ? 8 : 4;
+    if (v.page_count > v.page_limit)
+        v.page_count = v.page_limit < 1 ? 1 : v.page_limit;
     v.active_page = 0;
     for (auto& c : v.cursor)
         c = cursor_pos{};

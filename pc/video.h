@@ -35,6 +35,9 @@ struct video {
     int16_t rows = 25;
     int16_t cols = 80;
     int16_t page_count = 8;
+    // The most pages the host keeps a model of (a small PC keeps only the
+    // page it shows); video_init never sets up more.
+    int16_t page_limit = max_pages;
     int16_t active_page = 0;
     cursor_pos cursor[max_pages];
     // Cursor shape as the CRTC holds it: start and end scan lines; bit 5 of the

@@ -275,6 +275,40 @@ TEST(kliv_errors, a_key_typed_ahead_ends_the_box_at_once)
     EXPECT_EQ(k.ch, 'y');
 }
 
+// The copy of the cells under the prompt is taken from memory at the layout,
+// the allocation after the five working buffers: without it the run ends
+// through the memory error box, before anything of the prompt is drawn.
+const golden_rows box_9 = {5,
+    {
+        "                   ╔════════════════════════════════════════╗",
+        "                   ║              Memory Error              ║",
+        "                   ║  I cannot allocate the Screen Buffer.  ║",
+        "                   ║           Program Terminated           ║",
+        "                   ╚════════════╡ press any key ╞═══════════╝",
+    },
+    {
+        "                   FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
+        "                   FEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEF",
+        "                   FEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEF",
+        "                   FEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEF",
+        "                   FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
+    }};
+
+TEST(kliv_errors, no_memory_for_the_prompt_area_copy_ends_through_the_memory_box)
+{
+    vpc::config c = errors_config(" boxed", "", 50);
+    c.fail_alloc = 6;
+    vpc::virtual_pc waiting(c);
+    ASSERT_TRUE(waiting.run(kliv::run).stopped);
+    expect_golden(waiting, box_9);
+
+    c = errors_config(" boxed", "wait:20 key:Enter", 100);
+    c.fail_alloc = 6;
+    vpc::virtual_pc m(c);
+    vpc::result r = m.run(kliv::run);
+    EXPECT_EQ(r.exit_code, 201);
+}
+
 // --- the break ----------------------------------------------------------------------
 
 TEST(kliv_errors, a_break_in_any_wait_leaves_the_break_box_and_ends_with_200)

@@ -75,6 +75,13 @@ void set_block(vpc::dos_memory_image& image, uint16_t segment, char type, uint16
     vpc::mcb_write(image.bytes, segment, type, 0x0008, paragraphs);
 }
 
+// The memory of image_of({"A=1"}) with upper memory after 640 KB.
+constexpr uint16_t upper_block = 0xC800;  // where the builder puts the upper-memory block
+vpc::dos_memory_image with_upper(vpc::memory_layout layout)
+{
+    return vpc::build_dos_memory(640, {"A=1"}, {"PATH=C:\\DOS"}, nullptr, layout);
+}
+
 // A chain of `count` blocks of one paragraph each from 0253h, the last one
 // free up to the top of memory; the program's own is block number `own`.
 vpc::dos_memory_image long_chain(int count, int own)
@@ -137,15 +144,20 @@ TEST(kliv_menviron, memory_built_from_the_configured_strings)
         {{"X=own"}, {"X=master"}, true, "master"},
         {{"X=own", "Y=2"}, {}, false, "own"},
     };
-    for (const built_case& b : table) {
-        vpc::config c;
-        c.env = b.env;
-        c.master = b.master;
-        c.master_given = b.master_given;
-        vpc::result r = run_body(c, [&](pc::machine& m) {
-            EXPECT_STREQ(kliv::master_getenv(m, "x"), b.x);
-        });
-        EXPECT_EQ(r.stderr_text, "") << b.x;
+    for (vpc::memory_layout layout : {vpc::memory_layout::plain, vpc::memory_layout::upper_unlinked,
+                                      vpc::memory_layout::upper_linked}) {
+        for (const built_case& b : table) {
+            vpc::config c;
+            c.env = b.env;
+            c.master = b.master;
+            c.master_given = b.master_given;
+            c.layout = layout;
+            vpc::result r = run_body(c, [&](pc::machine& m) {
+                EXPECT_EQ(m.bios_memory_kb(), 640);
+                EXPECT_STREQ(kliv::master_getenv(m, "x"), b.x);
+            });
+            EXPECT_EQ(r.stderr_text, "") << b.x << " layout " << int(layout);
+        }
     }
 }
 
@@ -261,15 +273,42 @@ TEST(kliv_menviron, chain_acceptance)
              set_block(im, im.chain[free_block], 'Z', uint16_t(block_size(im, im.chain[free_block]) + 1));
          },
          false, 0},
-        {"upper memory linked into the chain",
+        // DOS's own layouts with upper memory: the header at 9FFFh links it
+        // in, and the chain runs on through it or stops just before it.
+        {"upper memory linked in through the header at 9FFFh",
          [](vpc::dos_memory_image& im, vpc::config&) {
-             // The free block stops below the top, a system block spans the
-             // adapters' area, and a free upper-memory block ends the chain.
-             im.bytes.resize(1024 * 1024, 0);
+             im = with_upper(vpc::memory_layout::upper_linked);
+         },
+         true, system_block},
+        {"upper memory not linked (as DOSBox leaves it): the last block ends at the header at 9FFFh",
+         [](vpc::dos_memory_image& im, vpc::config&) {
+             im = with_upper(vpc::memory_layout::upper_unlinked);
+         },
+         true, system_block},
+        {"the last block ends at 9FFFh with no header there",
+         [](vpc::dos_memory_image& im, vpc::config&) {
+             im = with_upper(vpc::memory_layout::upper_unlinked);
+             im.bytes[size_t(top_640k - 1) * 16] = 0;
+         },
+         false, 0},
+        {"upper memory linked, a broken header in it",
+         [](vpc::dos_memory_image& im, vpc::config&) {
+             im = with_upper(vpc::memory_layout::upper_linked);
+             im.bytes[size_t(upper_block) * 16] = 'X';
+         },
+         false, 0},
+        {"upper memory linked, its last block runs past 1 MB",
+         [](vpc::dos_memory_image& im, vpc::config&) {
+             im = with_upper(vpc::memory_layout::upper_linked);
+             set_block(im, upper_block, 'Z', uint16_t(0x10000 - upper_block));
+         },
+         false, 0},
+        {"a block of conventional memory runs over the header at 9FFFh",
+         [](vpc::dos_memory_image& im, vpc::config&) {
+             im = with_upper(vpc::memory_layout::upper_linked);
              uint16_t f = im.chain[free_block];
-             set_block(im, f, 'M', uint16_t(top_640k - 1 - f - 1));
-             set_block(im, top_640k - 1, 'M', 0xC800 - top_640k);
-             set_block(im, 0xC800, 'Z', 0x1000);
+             set_block(im, f, 'M', uint16_t(top_640k - f - 1));
+             set_block(im, top_640k, 'Z', 0x1000);
          },
          false, 0},
         {"the BIOS reports less memory than the chain covers",

@@ -17,6 +17,9 @@ constexpr size_t master_minimum = 256;  // the interpreter's default environment
 constexpr size_t block_maximum = 32768;  // the largest environment DOS allows
 constexpr uint16_t smallest_kb = 256;  // room for the blocks above
 constexpr uint16_t largest_kb = 1023;  // the top of memory stays a 16-bit segment
+constexpr uint16_t upper_start = 0xC800;      // the first upper-memory block, after the adapters' ROMs
+constexpr uint16_t upper_paragraphs = 0x1000;  // 64 KB of free upper memory
+constexpr uint16_t largest_kb_with_upper = 0xC800 / 64 - 1;
 
 void put(std::vector<uint8_t>& memory, size_t address, uint8_t value)
 {
@@ -91,16 +94,19 @@ size_t env_write(std::vector<uint8_t>& memory, uint16_t segment,
 }
 
 dos_memory_image build_dos_memory(uint16_t kb, const std::vector<std::string>& master,
-                                  const std::vector<std::string>& env, const uint8_t* psp)
+                                  const std::vector<std::string>& env, const uint8_t* psp,
+                                  memory_layout layout)
 {
+    bool upper = layout != memory_layout::plain;
     if (kb < smallest_kb)
         kb = smallest_kb;
-    if (kb > largest_kb)
-        kb = largest_kb;
+    if (kb > (upper ? largest_kb_with_upper : largest_kb))
+        kb = upper ? largest_kb_with_upper : largest_kb;
     dos_memory_image image;
-    image.bytes.assign(size_t(kb) * 1024, 0);
+    image.bytes.assign(upper ? size_t(1024) * 1024 : size_t(kb) * 1024, 0);
     std::vector<uint8_t>& mem = image.bytes;
     uint16_t top = uint16_t(kb * 64u);
+    image.memory_kb = kb;
     put_word(mem, 0x413, kb);  // the BIOS data area's memory size
 
     size_t master_bytes = 0, env_bytes = 0;
@@ -134,8 +140,20 @@ dos_memory_image build_dos_memory(uint16_t kb, const std::vector<std::string>& m
     psp_write(mem, image.psp_segment, psp, top, shell_psp, uint16_t(env_mcb + 1));
 
     uint16_t free_mcb = uint16_t(image.psp_segment + program_paragraphs);
-    mcb_write(mem, free_mcb, 'Z', 0, uint16_t(top - free_mcb - 1));
     image.chain = {first_mcb, uint16_t(shell_psp - 1), master_mcb, env_mcb, program_mcb, free_mcb};
+    if (!upper) {
+        mcb_write(mem, free_mcb, 'Z', 0, uint16_t(top - free_mcb - 1));
+        return image;
+    }
+    // The link header, owned by DOS, spans the adapters' area up to the
+    // upper-memory block; the free block of conventional memory ends at it.
+    uint16_t link = uint16_t(top - 1);
+    bool linked = layout == memory_layout::upper_linked;
+    mcb_write(mem, free_mcb, linked ? 'M' : 'Z', 0, uint16_t(link - free_mcb - 1));
+    mcb_write(mem, link, 'M', dos_owner, uint16_t(upper_start - link - 1));
+    mcb_write(mem, upper_start, 'Z', 0, upper_paragraphs);
+    if (linked)
+        image.chain.insert(image.chain.end(), {link, upper_start});
     return image;
 }
 

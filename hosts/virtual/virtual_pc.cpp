@@ -147,8 +147,8 @@ virtual_pc::virtual_pc(const config& c) : config_(c)
         memory_.psp_segment = c.psp_segment;
     } else {
         memory_ = build_dos_memory(c.memory_kb, c.master_given || !c.master.empty() ? c.master : c.env,
-                                   c.env, psp_);
-        config_.memory_kb = uint16_t(memory_.bytes.size() / 1024);
+                                   c.env, psp_, c.layout);
+        config_.memory_kb = memory_.memory_kb;
     }
 
     const date_time& at = c.at;

@@ -48,6 +48,7 @@ struct config {
     pc::disk_space free{4, 12000, 512, 65000};  // sectors/cluster, free, bytes/sector, total
     uint16_t dos_version = 0x0500;
     uint16_t memory_kb = 640;      // conventional memory the BIOS reports
+    memory_layout layout = memory_layout::plain;  // how the built chain ends (dos_memory.h)
     // A conventional-memory image to use instead of the one built from the
     // environments (tests of broken chains), with the program's PSP segment.
     std::vector<uint8_t> memory;

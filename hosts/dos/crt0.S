@@ -1,0 +1,160 @@
+# Start-up and interrupt entries of the DOS programs (real mode, 386 or
+# later). One source for both shapes: with EXE defined the data has its own
+# segment after the code (CS:0 code, SS = DS = ES data); without it a .COM
+# has one segment for all. The start-up zero-extends ESP (the compiler's
+# code forms 32-bit addresses from it), clears BSS, gives DOS back the
+# memory beyond the program, runs the constructors and calls dos_main; its
+# result is the exit code. The handlers only record and return: the machine
+# acts at its check points.
+        .code16
+        .section .startup, "ax"
+        .globl _start
+_start:
+        cli
+#ifdef EXE
+        movw %ss, %ax
+        movw %ax, %ds
+        movw %es, %bx                   # the PSP
+#else
+        movw %cs, %ax
+        movw %ax, %bx
+#endif
+        movl $__stack_top, %esp
+        movw %ax, %es
+        movw %ax, %cs:saved_ds
+        sti
+        cld
+        # BSS first: the segments found are kept there
+        movw %ax, %dx
+        movl $__bss_start, %edi
+        movl $__bss_end, %ecx
+        subl %edi, %ecx
+        xorb %al, %al
+        rep stosb
+        movw %bx, dos_psp_seg
+        movw %dx, dos_data_seg
+        # keep the PSP, code and 64 KB of data; the rest goes back to DOS
+        movw dos_data_seg, %bx
+        subw dos_psp_seg, %bx
+        addw $0x1000, %bx
+        movw dos_psp_seg, %es
+        movb $0x4A, %ah
+        int $0x21
+        movw %ds, %ax
+        movw %ax, %es
+        # constructors
+        movl $__init_array_start, %esi
+1:      cmpl $__init_array_end, %esi
+        jae 2f
+        pushl %esi
+        calll *(%esi)
+        popl %esi
+        addl $4, %esi
+        jmp 1b
+2:      calll dos_main
+        movb $0x4C, %ah
+        int $0x21
+
+        .text
+        .globl dos_code_seg
+dos_code_seg:
+        movw %cs, %ax
+        movzwl %ax, %eax
+        retl
+
+saved_ds:
+        .word 0
+
+# void bios_int(int n, regs* r): ax bx cx dx si di es flags, 16 bits each.
+        .globl bios_int
+bios_int:
+        pushal
+        movl 36(%esp), %eax
+        movb %al, %cs:3f+1
+        jmp 2f                          # a jump after changing the code ahead
+2:      movl 40(%esp), %ebp
+        pushl %ebp
+        movw 12(%bp), %ax
+        testw %ax, %ax
+        jnz 1f
+        movw %ds, %ax
+1:      movw %ax, %es
+        movw (%bp), %ax
+        movw 2(%bp), %bx
+        movw 4(%bp), %cx
+        movw 6(%bp), %dx
+        movw 8(%bp), %si
+        movw 10(%bp), %di
+3:      int $0
+        pushfw
+        movw %cs:saved_ds, %bp
+        movw %bp, %ds
+        movl 2(%esp), %ebp
+        movw %ax, (%bp)
+        movw %bx, 2(%bp)
+        movw %cx, 4(%bp)
+        movw %dx, 6(%bp)
+        movw %si, 8(%bp)
+        movw %di, 10(%bp)
+        movw %es, 12(%bp)
+        popw %ax
+        movw %ax, 14(%bp)
+        popl %ebp
+        movw %ds, %ax
+        movw %ax, %es
+        popal
+        retl
+
+# Ctrl-Break from the BIOS and Ctrl-C from DOS: note it and go on.
+        .globl dos_int1b_entry
+dos_int1b_entry:
+        .globl dos_int23_entry
+dos_int23_entry:
+        pushw %ds
+        movw %cs:saved_ds, %ds
+        movb $1, dos_break_flag
+        popw %ds
+        iret
+
+# The mouse driver's event hook (int 33h, 0Ch): AX condition mask, BX
+# buttons, CX and DX the position. A full ring drops the event.
+        .globl dos_mouse_entry
+dos_mouse_entry:
+        pushw %ds
+        pushw %si
+        pushw %di
+        movw %cs:saved_ds, %ds
+        movw dos_mouse_head, %si
+        movw %si, %di
+        incw %di
+        andw $15, %di
+        cmpw dos_mouse_tail, %di
+        je 1f
+        shlw $3, %si
+        movw %ax, dos_mouse_ring(%si)
+        movw %bx, dos_mouse_ring+2(%si)
+        movw %cx, dos_mouse_ring+4(%si)
+        movw %dx, dos_mouse_ring+6(%si)
+        movw %di, dos_mouse_head
+1:      popw %di
+        popw %si
+        popw %ds
+        lretw
+
+# What the start-up code and the handlers share with the machine (bios.h).
+        .bss
+        .globl dos_break_flag, dos_mouse_ring, dos_mouse_head, dos_mouse_tail
+        .globl dos_psp_seg, dos_data_seg
+        .p2align 2
+dos_mouse_ring:
+        .space 16 * 8
+dos_mouse_head:
+        .word 0
+dos_mouse_tail:
+        .word 0
+dos_psp_seg:
+        .word 0
+dos_data_seg:
+        .word 0
+dos_break_flag:
+        .byte 0

@@ -1,0 +1,228 @@
+#!/usr/bin/env bash
+# The DOS programs in DOSBox, headless: one generated batch file runs every
+# case through CASE.COM (keys fed whenever the program waits, the screen and
+# the exit code written to a file), then each result is compared with vpc
+# running the same command line on the virtual PC: the exit code, the screen
+# at the end, and, for a case whose picture stands still while it waits, that
+# picture too, cell for cell (characters and attributes).
+# Usage: dosbox_test.sh BUILD_DIR   (BUILD_DIR/dos holds the DOS programs)
+set -uo pipefail
+set -f  # the cases' words (/?, /K??) are no file patterns
+build=$(cd "$1" && pwd)
+dosdir=$build/dos
+vpc=$build/vpc
+screen=$build/tests/dos/dos_screen
+if ! command -v dosbox >/dev/null; then
+  echo "dosbox not installed: the DOS harness is skipped"
+  exit 77
+fi
+for f in KLIV.EXE MINIPAUS.COM ADSCREEN.COM CASE.COM; do
+  [ -f "$dosdir/$f" ] || { echo "missing $dosdir/$f"; exit 1; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+drive=$work/c
+mkdir -p "$drive"
+cp "$dosdir"/KLIV.EXE "$dosdir"/MINIPAUS.COM "$dosdir"/ADSCREEN.COM "$dosdir"/CASE.COM "$drive"/
+cp "$build/KLIV.HLP" "$drive"/ 2>/dev/null || true
+printf 'The display file scrolls through the field.\r\n' > "$drive/SHOW.TXT"
+printf '440 880 660 0\r\n' > "$drive/TUNE.TXT"
+
+env_args=(--env 'PATH=C:\' --env 'COMSPEC=Z:\COMMAND.COM')
+
+# name | program | arguments | keys (vpc names) | compare | exit
+# compare: end (the end screen), text (its characters only: the end of an
+# animation depends on when the key came), snap (the picture of the wait,
+# for one that stands still), ran (the end screen, where the command that
+# kliv ran has written "hi" on the cursor's row 0, which the virtual PC only
+# traces), clock (the picture of the wait shows a time and a date in their
+# formats: DOSBox's clock is the host's), none (only the exit code)
+cases=(
+  "default|kliv||x|end|0"
+  "timeout|kliv|/T2||end|1"
+  "key list|kliv|/KYN|n|end|78"
+  "function key|kliv|/K[F3]|F3|end|153"
+  "enhanced key|kliv|/K[F11]|F11|end|161"
+  "clock time|kliv|/H15:30||end|202"
+  "window and shadow|kliv|/W2 /B1 /Z8 /P Boxed and shadowed|x|snap|0"
+  "display file|kliv|/FSHOW.TXT|x|end|0"
+  "tune|kliv|/JTUNE.TXT|x|end|0"
+  "version|kliv|/V||end|0"
+  "help menu|kliv|/?|X|snap|0"
+  "help topic|kliv|/?|A Esc x x|end|0"
+  "colour help|kliv|/C?|Esc|snap|0"
+  "system variables|kliv|/P \$P \$v \$%PATH% \$%COMSPEC%|x|snap|0"
+  "free space|kliv|/P \$FA \$FB \$FC \$FK \$FM \$FP|x|snap|0"
+  "clock variables|kliv|/P \$t \$d|x|clock|0"
+  "command first|kliv|/E(ECHO hi) /T1||ran|1"
+  "ctrl-c|kliv||C-c|end|200"
+  "break handed on|kliv|/A waiting|C-c|end|3"
+  "minipause|minipause|waiting|x|text|0"
+  "adscreen|adscreen||x|end|21"
+  # On a monochrome adapter (mode 7, video memory at B000h): a DOSBox of its own.
+  "mono prompt|kliv|/P On a monochrome screen|x|snap|0"
+  "mono version|kliv|/V||end|0"
+  "mono minipause|minipause|waiting|x|text|0"
+  # On a CGA, where each cell is written in the retrace: a DOSBox of its own.
+  "cga window|kliv|/W2 /B1 /Z8 /P On a CGA|x|snap|0"
+  "cga adscreen|adscreen||x|end|21"
+)
+
+# One batch file for each adapter: the cases named "mono ..." and "cga ..."
+# have their own.
+for bat in RUN MONO CGA; do
+  {
+    printf '@echo off\r\n'
+    printf 'SET PATH=C:\\\r\n'
+    i=0
+    for c in "${cases[@]}"; do
+      IFS='|' read -r name prog args keys compare code <<<"$c"
+      i=$((i + 1))
+      case $name in
+        mono*) [ $bat = MONO ] || continue ;;
+        cga*) [ $bat = CGA ] || continue ;;
+        *) [ $bat = RUN ] || continue ;;
+      esac
+      case $prog in
+        kliv) exe=KLIV.EXE ;;
+        minipause) exe=MINIPAUS.COM ;;
+        adscreen) exe=ADSCREEN.COM ;;
+      esac
+      keyfile=-
+      if [ -n "$keys" ]; then
+        # shellcheck disable=SC2086
+        "$screen" keys "$drive/K$i.KEY" $keys || exit 1
+        keyfile=K$i.KEY
+      fi
+      when=""
+      [ "$name" = "clock time" ] && when=@15:29:58
+      printf 'SET KLIV_FIGURES=C:\\F%d.TXT\r\n' "$i"
+      printf 'CLS\r\n'
+      # The command tail goes through a file: the batch file would expand "%".
+      printf '%s' "$args" > "$drive/A$i.TXT"
+      printf 'CASE O%d.BIN %s %s %s #A%d.TXT\r\n' "$i" "$keyfile" "$when" "$exe" "$i"
+      printf 'ECHO done > C:\\D%d.TXT\r\n' "$i"
+    done
+    printf 'SET KLIV_FIGURES=\r\n'
+  } > "$drive/$bat.BAT"
+done
+
+# DOSBox ends with the batch file; the time limit only stops a hung program.
+run_dosbox() {
+  cat > "$work/dosbox.conf" <<CONF
+[sdl]
+fullscreen=false
+output=surface
+[dosbox]
+machine=$1
+memsize=16
+[cpu]
+core=normal
+cycles=max
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+[autoexec]
+mount c "$drive"
+c:
+call $2.BAT
+exit
+CONF
+  SDL_VIDEODRIVER=dummy timeout 120 dosbox -conf "$work/dosbox.conf" -noconsole >"$work/dosbox.log" 2>&1
+  local status=$?
+  if [ $status -ne 0 ]; then
+    echo "dosbox ($1) ended with $status"; tail -5 "$work/dosbox.log"
+  fi
+}
+run_dosbox svga_s3 RUN
+run_dosbox hercules MONO
+run_dosbox cga CGA
+
+failed=0
+i=0
+for c in "${cases[@]}"; do
+  IFS='|' read -r name prog args keys compare code <<<"$c"
+  i=$((i + 1))
+  result=$drive/O$i.BIN
+  if [ ! -f "$result" ]; then
+    echo "FAIL $name: no result (the batch did not get there)"
+    failed=1
+    continue
+  fi
+  "$screen" dump "$result" > "$work/dos$i.txt" || { echo "FAIL $name: unreadable result"; failed=1; continue; }
+  got=$(sed -n 's/^exit=//p' "$work/dos$i.txt")
+  fig=$(cat "$drive/F$i.TXT" 2>/dev/null | tr -d '\r')
+  if [ "$got" != "$code" ]; then
+    echo "FAIL $name: exit $got, expected $code"
+    failed=1
+    continue
+  fi
+  if [ ! -f "$drive/D$i.TXT" ]; then
+    echo "FAIL $name: the batch did not go on after it"
+    failed=1
+    continue
+  fi
+  # shellcheck disable=SC2206
+  argv=($args)
+  events=""
+  for k in $keys; do events="$events wait:30 key:$k"; done
+  at=()
+  case $name in mono*) at=(--mono) ;; esac
+  [ "$name" = "clock time" ] && at=(--at 1991-07-14T15:29:58.0)
+  # What DOSBox reports for a folder mounted without a size: 250 MB free.
+  [ "$name" = "free space" ] && at=(--free 16383,4031,127,512)
+  case $compare in
+    end | text | ran)
+      "$vpc" --cursor 0,0 "${env_args[@]}" "${at[@]}" --files "$drive" --input "$events" \
+        --dump text --dump attr "$prog" "${argv[@]}" | grep -v '^ticks=' > "$work/vpc$i.txt"
+      sed -n '/^--- text/,/^exit=/p' "$work/dos$i.txt" > "$work/dos$i.end"
+      if [ "$compare" = ran ]; then
+        if ! sed -n 2p "$work/dos$i.end" | grep -q '^hi  '; then
+          echo "FAIL $name: the command's output is not on the screen"
+          failed=1
+          continue
+        fi
+        sed -i '2s/^hi/  /' "$work/dos$i.end"
+      fi
+      if [ "$compare" = text ]; then
+        sed -i '/^--- attr/,/^cursor=/{/^cursor=/!d}' "$work/vpc$i.txt" "$work/dos$i.end"
+      fi
+      if ! diff -u "$work/vpc$i.txt" "$work/dos$i.end" > "$work/diff$i"; then
+        echo "FAIL $name: the end screen differs from the virtual PC's"; head -30 "$work/diff$i"
+        failed=1
+        continue
+      fi
+      ;;
+    clock)
+      if ! grep -Eq '^ +\.\.\.\.[0-9]{2}:[0-9]{2}:[0-9]{2} (Sun|Mon|Tue|Wed|Thu|Fri|Sat) [0-9]{2}-[0-9]{2}-[0-9]{4}\.\.\.\. +$' \
+        <(sed -n '/^--- snap text/,/^--- snap attr/p' "$work/dos$i.txt"); then
+        echo "FAIL $name: no time and date in the waiting screen"
+        failed=1
+        continue
+      fi
+      ;;
+    snap)
+      if ! grep -q '^--- snap text' "$work/dos$i.txt"; then
+        echo "FAIL $name: no picture of the wait"
+        failed=1
+        continue
+      fi
+      "$vpc" --cursor 0,0 "${env_args[@]}" "${at[@]}" --files "$drive" --limit 40 \
+        --dump text --dump attr "$prog" "${argv[@]}" | sed -n '/^--- text/,/^cursor=/p' | grep -v '^cursor=' \
+        > "$work/vpc$i.txt"
+      sed -n '/^--- snap text/,$p' "$work/dos$i.txt" | sed 's/^--- snap /--- /' > "$work/dos$i.snap"
+      if ! diff -u "$work/vpc$i.txt" "$work/dos$i.snap" > "$work/diff$i"; then
+        echo "FAIL $name: the waiting screen differs from the virtual PC's"; head -30 "$work/diff$i"
+        failed=1
+        continue
+      fi
+      ;;
+  esac
+  echo "ok   $name: exit $got${fig:+ ($fig)}"
+done
+if [ "${KLIV_DOS_KEEP:-}" != "" ]; then
+  rm -rf "$KLIV_DOS_KEEP"; cp -r "$work" "$KLIV_DOS_KEEP"
+fi
+exit $failed
