@@ -1,6 +1,6 @@
-// The advertisement program: the stored image goes into the colour text buffer
-// in one block, one key is read, then the screen is cleared and a farewell
-// printed. The image itself is data in image.cpp.
+// The advertisement program: the stored image goes into the text buffer of
+// the display in use in one block, one key is read, then the screen is cleared
+// and a farewell printed. The image itself is data in image.cpp.
 #include "adscreen/adscreen.h"
 
 #include "pc/dos.h"
@@ -14,9 +14,11 @@ const char farewell[] = "\n\nThe Vornach Awaits\n";
 
 void run(pc::machine& m)
 {
-    // No mode or adapter check: on a monochrome adapter the colour buffer is not
-    // displayed and the image simply stays unseen.
-    pc::video_far_write(m.vid(), 0xB800, 0, image, image_bytes);
+    // The buffer of the display in use: on a monochrome display (mode 7) the
+    // image shows in its intensities, underline and blink rather than not at all.
+    int mode = 0, columns = 0, page = 0;
+    screen::get_video_mode(m, mode, columns, page);
+    pc::video_far_write(m.vid(), mode == 7 ? 0xB000 : 0xB800, 0, image, image_bytes);
 
     // Any key will do, Ctrl-C included; of an extended key only the leading 0 is
     // taken, so its scan code stays for whoever reads the console next.

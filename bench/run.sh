@@ -61,9 +61,16 @@ fi
 [ -n "$trace_dir" ] && mkdir -p "$trace_dir"
 
 # --- the runs ----------------------------------------------------------------------
-names=("minipause" "kliv (scrolling)" "kliv /D0 (no step delay)" "kliv /P (pause-scrolling)" "kliv /N (silent)")
-commands=("minipause" "kliv" "kliv /D0" "kliv /P" "kliv /N")
-files=("minipause" "kliv" "kliv-D0" "kliv-P" "kliv-N")
+names=("minipause" "kliv (scrolling)" "kliv /D0 (no step delay)" "kliv /F (display file)" "kliv /P (pause-scrolling)" "kliv /N (silent)")
+commands=("minipause" "kliv" "kliv /D0" "kliv /Fprose.txt" "kliv /P" "kliv /N")
+files=("minipause" "kliv" "kliv-D0" "kliv-F" "kliv-P" "kliv-N")
+# The display file of /F: prose, its words and blanks scrolling through the
+# whole field, which is then rewritten on every step. Runs start in its folder.
+work=$(mktemp -d "${TMPDIR:-/tmp}/kliv-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+for i in 1 2 3 4 5 6 7 8; do
+  printf 'The quick brown fox jumps over the lazy dog; pack my box with five dozen liquor jugs.  '
+done > "$work/prose.txt"
 limit=$(awk -v s="$seconds" 'BEGIN { print s + 10 }')
 
 # One figure out of a line of NAME=VALUE pairs.
@@ -79,7 +86,7 @@ for i in "${!commands[@]}"; do
   echo "running ${names[$i]} for $seconds s ..." >&2
   trace=()
   [ -n "$trace_dir" ] && trace=(--trace "$trace_dir/${files[$i]}.trace")
-  line=$("$harness" "${size[@]}" --key-at "$seconds" --limit "$limit" "${trace[@]}" -- "${cmd[@]}")
+  line=$(cd "$work" && "$harness" "${size[@]}" --key-at "$seconds" --limit "$limit" "${trace[@]}" -- "${cmd[@]}")
   results+=("$line")
   # Start-up: the first frame, or for the silent wait (which draws nothing)
   # the first byte the program sends the terminal.
@@ -87,7 +94,7 @@ for i in "${!commands[@]}"; do
   [ "$(field "$line" first_frame)" = - ] && key=first_out
   samples=$(field "$line" $key)
   for ((k = 0; k < starts; k++)); do
-    samples+=$'\n'$(field "$("$harness" "${size[@]}" --key-at 0.3 --limit 10 -- "${cmd[@]}")" $key)
+    samples+=$'\n'$(field "$(cd "$work" && "$harness" "${size[@]}" --key-at 0.3 --limit 10 -- "${cmd[@]}")" $key)
   done
   mark=
   [ $key = first_out ] && mark='*'

@@ -113,7 +113,7 @@ void play(model_terminal& t, const std::string& out, bool utf8)
                     fail("an unexpected private control sequence", out, start);
                 t.visible = final == 'h';
             } else if (inter == " " && final == 'q') {
-                if (params != "1" && params != "3")
+                if (params != "1" && params != "0")
                     fail("an unexpected cursor shape", out, start);
             } else if (!inter.empty()) {
                 fail("an unexpected control sequence", out, start);
@@ -183,6 +183,21 @@ std::string sgr_for(uint8_t attr, bool mono)
     return std::string(seq, pc::sgr_sequence(s, seq, mono));
 }
 
+// What a blank shows under an SGR sequence: its background (49 the
+// terminal's own) and reverse video or an underline.
+std::string blank_look(const std::string& sgr)
+{
+    std::string bg = "49", extra;
+    std::vector<int> p = params_of(sgr.size() > 3 ? sgr.substr(2, sgr.size() - 3) : "");
+    for (int v : p) {
+        if (v >= 40 && v <= 49)
+            bg = std::to_string(v);
+        else if (v == 4 || v == 7)
+            extra += std::to_string(v);
+    }
+    return bg + "/" + extra;
+}
+
 char32_t glyph_of(uint8_t ch, bool utf8)
 {
     char g[4];
@@ -200,14 +215,17 @@ void check(model_terminal& t, const terminal::frame& f, bool utf8, bool mono)
         for (int c = 0; c < cols; c++) {
             const pc::cell& m = f.cells[size_t(r) * size_t(f.cols) + size_t(c)];
             const model_cell& s = t.at(r, c);
-            if (terminal::render_is_plain_blank(m)) {
-                if (!s.foreign && (s.cp != U' ' || s.sgr != "\033[0m")) {
+            if (m == pc::never_drawn) {
+                if (!s.foreign && (s.cp != U' ' || blank_look(s.sgr) != blank_look("\033[0m"))) {
                     std::fprintf(stderr, "cell %d,%d\n", r, c);
-                    fuzz::finding("a plain blank cell shows something else");
+                    fuzz::finding("a cell given back shows something else than the terminal's own");
                 }
                 continue;
             }
-            if (s.foreign || s.cp != glyph_of(m.ch, utf8) || s.sgr != sgr_for(m.attr, mono)) {
+            char32_t want = glyph_of(m.ch, utf8);
+            bool alike = want == U' ' ? blank_look(s.sgr) == blank_look(sgr_for(m.attr, mono))
+                                      : s.sgr == sgr_for(m.attr, mono);
+            if (s.foreign || s.cp != want || !alike) {
                 std::fprintf(stderr, "cell %d,%d: %02x/%02x shown as U+%04X %s\n", r, c, m.ch,
                              m.attr, unsigned(s.cp), s.foreign ? "(never drawn)" : "");
                 fuzz::finding("a cell does not show its glyph in its style");
@@ -236,7 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         frows = 1;
     if (fcols < 1)
         fcols = 1;
-    std::vector<pc::cell> cells(size_t(frows) * size_t(fcols), pc::blank_cell);
+    std::vector<pc::cell> cells(size_t(frows) * size_t(fcols), pc::never_drawn);
 
     terminal::render_state st;
     terminal::render_init(st, rows, cols);

@@ -40,41 +40,19 @@ constexpr char32_t glyphs[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-// Stand-ins for terminals without UTF-8: line drawing as + - |, shades as #.
-char ascii_for(uint8_t b)
-{
-    if (b >= 0x20 && b < 0x7F)
-        return char(b);
-    switch (b) {
-    case 0xB3: case 0xBA: return '|';
-    case 0xC4: case 0xCD: return '-';
-    case 0xB0: case 0xB1: case 0xB2: case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF:
-    case 0xFE: return '#';
-    case 0xF9: case 0xFA: case 0x07: return '.';
-    case 0x10: return '>';
-    case 0x11: return '<';
-    case 0x18: case 0x1E: return '^';
-    case 0x19: case 0x1F: return 'v';
-    case 0x1A: return '>';
-    case 0x1B: return '<';
-    default: break;
-    }
-    if (b >= 0xB4 && b <= 0xDA)
-        return '+';
-    // Latin letters with accents: drop to the base letter where it is plain.
-    static constexpr struct { uint8_t from; char to; } latin[] = {
-        {0x80, 'C'}, {0x81, 'u'}, {0x82, 'e'}, {0x83, 'a'}, {0x84, 'a'}, {0x85, 'a'},
-        {0x86, 'a'}, {0x87, 'c'}, {0x88, 'e'}, {0x89, 'e'}, {0x8A, 'e'}, {0x8B, 'i'},
-        {0x8C, 'i'}, {0x8D, 'i'}, {0x8E, 'A'}, {0x8F, 'A'}, {0x90, 'E'}, {0x93, 'o'},
-        {0x94, 'o'}, {0x95, 'o'}, {0x96, 'u'}, {0x97, 'u'}, {0x98, 'y'}, {0x99, 'O'},
-        {0x9A, 'U'}, {0xA0, 'a'}, {0xA1, 'i'}, {0xA2, 'o'}, {0xA3, 'u'}, {0xA4, 'n'},
-        {0xA5, 'N'},
-    };
-    for (auto& l : latin)
-        if (l.from == b)
-            return l.to;
-    return b == 0 || b == 0xFF ? ' ' : '?';
-}
+// Stand-ins for terminals without UTF-8, one printable ASCII character for
+// every byte: box drawing as + - |, shades and blocks as . : #, arrows as
+// < > ^ v, accented letters as their base letter, the triple bar as =, 0 and
+// FFh as blanks.
+constexpr char ascii_glyphs[257] =
+    " oo*****#o#oo***><|!PS-|^v><L-^v"  // 00
+    " !\"#$%&'()*+,-./0123456789:;<=>?"  // 20
+    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"  // 40
+    "`abcdefghijklmnopqrstuvwxyz{|}~^"  // 60
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"  // 80
+    "aiounNao?--//!<>.:#|++++++|+++++"  // A0
+    "++++-++++++++-+++++++++++++#####"  // C0
+    "aBGpSsutFOOd8oen=+><()/~o..vn2# ";  // E0
 
 }  // namespace
 
@@ -164,7 +142,7 @@ int utf8_decode(const uint8_t* s, size_t n, char32_t& cp)
 
 char cp437_to_ascii(uint8_t byte)
 {
-    return ascii_for(byte);
+    return ascii_glyphs[byte];
 }
 
 }  // namespace pc

@@ -22,4 +22,5 @@ int utf8_decode(const uint8_t* s, size_t n, char32_t& cp);
 // A plain ASCII stand-in for the byte, for terminals without UTF-8.
 char cp437_to_ascii(uint8_t byte);
 
+
 }  // namespace pc

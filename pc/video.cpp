@@ -25,6 +25,7 @@ void video_init(video& v, uint8_t mode, int rows, int cols, bool colour_adapter)
     v.cursor_end = uint8_t(h - 2);
     v.pending_scroll = 0;
     v.cells.assign(size_t(v.page_count) * size_t(v.rows) * size_t(v.cols), blank_cell);
+    v.written_rows.assign(size_t(v.page_count) * size_t(v.rows), uint8_t(1));
 }
 
 int video_cell_height(const video& v)
@@ -55,6 +56,8 @@ int16_t video_clamp_col(const video& v, int col)
 cell* video_page(video& v, int page)
 {
     page = std::clamp(page, 0, v.page_count - 1);
+    // The caller may write anywhere in the page.
+    std::fill_n(v.written_rows.begin() + page * v.rows, v.rows, uint8_t(1));
     return v.cells.data() + size_t(page) * size_t(v.rows) * size_t(v.cols);
 }
 
@@ -66,12 +69,26 @@ const cell* video_page(const video& v, int page)
 
 cell& video_at(video& v, int page, int row, int col)
 {
-    return video_page(v, page)[size_t(row) * size_t(v.cols) + size_t(col)];
+    page = std::clamp(page, 0, v.page_count - 1);
+    v.written_rows[size_t(page) * size_t(v.rows) + size_t(row)] = 1;
+    return v.cells[(size_t(page) * size_t(v.rows) + size_t(row)) * size_t(v.cols) + size_t(col)];
 }
 
 const cell& video_at(const video& v, int page, int row, int col)
 {
     return video_page(v, page)[size_t(row) * size_t(v.cols) + size_t(col)];
+}
+
+const uint8_t* video_written_rows(const video& v, int page)
+{
+    page = std::clamp(page, 0, v.page_count - 1);
+    return v.written_rows.data() + size_t(page) * size_t(v.rows);
+}
+
+void video_clear_written(video& v, int page)
+{
+    page = std::clamp(page, 0, v.page_count - 1);
+    std::fill_n(v.written_rows.begin() + page * v.rows, v.rows, uint8_t(0));
 }
 
 void video_scroll_rows(video& v, int page, int top, int left, int bottom, int right, int count,
@@ -133,7 +150,10 @@ bool video_teletype(video& v, uint8_t byte)
         cur.col = 0;
         return false;
     default:
-        video_at(v, v.active_page, cur.row, cur.col).ch = byte;
+        {
+            cell& c = video_at(v, v.active_page, cur.row, cur.col);
+            c = written_cell(byte, c.attr);
+        }
         if (++cur.col >= v.cols) {
             cur.col = 0;
             teletype_line_feed(v);

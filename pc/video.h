@@ -16,6 +16,20 @@ struct cell {
 
 constexpr cell blank_cell{' ', 0x07};
 
+// A cell nobody has written: character 0 in 07h, a blank on the PC. A host
+// whose display already shows text of its own (a terminal) fills the screen
+// with it at start; the programs copy it faithfully (a save and restore gives
+// it back) but never write it, so the host can tell "shows the display's own
+// text" from "a blank the program drew".
+constexpr cell never_drawn{0x00, 0x07};
+
+// The cell a program's write of ch in attr stores: character 0 in 07h is the
+// never-drawn mark, so a written one is kept as the blank it shows as.
+constexpr cell written_cell(uint8_t ch, uint8_t attr)
+{
+    return ch == 0 && attr == 0x07 ? cell{' ', 0x07} : cell{ch, attr};
+}
+
 // Attribute byte: low nibble foreground, high nibble background, bit 7 blinks.
 constexpr uint8_t attr_foreground(uint8_t a) { return a & 0x0F; }
 constexpr uint8_t attr_background(uint8_t a) { return (a >> 4) & 0x0F; }
@@ -47,10 +61,11 @@ struct video {
     // Whole-screen scroll-ups of the active page since the host last presented;
     // a host that can scroll the real display uses it to keep unknown text moving.
     int pending_scroll = 0;
-    // Set when the whole active page is cleared: a host that leaves the
-    // display's own text where nothing was drawn blanks that text too.
-    bool pending_clear = false;
     std::vector<cell> cells;  // page_count pages of rows * cols cells
+    // One flag a row of each page: set by every write through video_at and
+    // video_page, cleared by the host once it has presented the page, so a
+    // present looks only at the rows that were written.
+    std::vector<uint8_t> written_rows;
 };
 
 // Sets up (or resets) a mode: 3 or 7, with 25, 43 or 50 rows (other counts are
@@ -64,11 +79,16 @@ bool video_cursor_visible(const video& v);
 int16_t video_clamp_row(const video& v, int row);
 int16_t video_clamp_col(const video& v, int col);
 
-// Cell access; row and column must be inside the page (callers clamp).
+// Cell access; row and column must be inside the page (callers clamp). The
+// writable forms mark the row (video_at) or the whole page (video_page) written.
 cell& video_at(video& v, int page, int row, int col);
 const cell& video_at(const video& v, int page, int row, int col);
 cell* video_page(video& v, int page);
 const cell* video_page(const video& v, int page);
+
+// The written-row flags of a page (rows entries), and their reset.
+const uint8_t* video_written_rows(const video& v, int page);
+void video_clear_written(video& v, int page);
 
 // Scrolls the rectangle up (up = true) or down by count rows; count 0 or more
 // than the height blanks it. New rows are blanks in attr.

@@ -55,7 +55,7 @@ void draw_frame(pc::video& v, int page, int top, int left, int bottom, int right
 {
     auto put = [&](int row, int col, uint8_t ch) {
         if (row >= 0 && row < v.rows && col >= 0 && col < v.cols)
-            pc::video_at(v, page, row, col) = pc::cell{ch, attr};
+            pc::video_at(v, page, row, col) = pc::written_cell(ch, attr);
     };
     for (int col = left + 1; col < right; col++) {
         put(top, col, b.top);

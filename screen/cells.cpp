@@ -67,7 +67,7 @@ int put_char_attr(pc::machine& m, int foreground, int background, int ch, int co
 {
     pc::video& v = m.vid();
     const pc::cursor_pos& cur = v.cursor[v.active_page];
-    pc::cell fill{uint8_t(ch), pc::make_attr(foreground, background)};
+    pc::cell fill = pc::written_cell(uint8_t(ch), pc::make_attr(foreground, background));
     run_from(v, pc::video_clamp_row(v, cur.row), pc::video_clamp_col(v, cur.col), count,
              [&](pc::cell& c) { c = fill; });
     return 0;
@@ -85,7 +85,6 @@ void clear_screen(pc::machine& m)
 {
     pc::video& v = m.vid();
     std::fill_n(pc::video_page(v, v.active_page), size_t(v.rows) * size_t(v.cols), pc::blank_cell);
-    v.pending_clear = true;
 }
 
 int write_rect(pc::machine& m, int top, int left, int bottom, int right, const void* text, int skip,
@@ -103,9 +102,12 @@ int write_rect(pc::machine& m, int top, int left, int bottom, int right, const v
     for (int row = r.top; row <= r.bottom; row++, src += pitch) {
         const uint8_t* p = src;
         for (int col = r.left; col <= r.right; col++, p += unit) {
+            // Pairs give back cells as they were saved; characters are written.
             pc::cell& c = pc::video_at(v, v.active_page, row, col);
-            c.ch = p[0];
-            c.attr = pairs ? p[1] : merge_attr(c.attr, foreground, background);
+            if (pairs)
+                c = pc::cell{p[0], p[1]};
+            else
+                c = pc::written_cell(p[0], merge_attr(c.attr, foreground, background));
         }
     }
     return r.cells();

@@ -423,16 +423,20 @@ TEST(adscreen, image_is_up_until_the_key)
     expect_farewell_screen(m);
 }
 
-TEST(adscreen, monochrome_adapter_never_shows_the_image)
+TEST(adscreen, monochrome_adapter_shows_the_image_too)
 {
     vpc::config c = waiting_config();
+    vpc::virtual_pc colour(c);
+    ASSERT_TRUE(colour.run(adscreen::run).stopped);
     c.mono = true;
     c.initial = marked_screen(25, 80);
     vpc::virtual_pc waiting(c);
     ASSERT_TRUE(waiting.run(adscreen::run).stopped);
+    // The same cells as on the colour display: the monochrome one shows them
+    // in its own way (intensity, underline, blink), but it shows them.
     for (int r = 0; r < 25; r++)
         for (int col = 0; col < 80; col++)
-            ASSERT_EQ(cell_at(waiting, r, col), c.initial[size_t(r) * 80 + col]) << r << "," << col;
+            ASSERT_EQ(cell_at(waiting, r, col), cell_at(colour, r, col)) << r << "," << col;
 
     vpc::config k = key_config("Space");
     k.mono = true;

@@ -3,10 +3,12 @@
 // in both directions, with clamping everywhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "screen/box.h"
 #include "screen/cells.h"
 #include "screen/cursor.h"
 #include "tests/screen_fixture.h"
@@ -258,6 +260,85 @@ TEST(screen_cells, cell_operations_work_on_the_current_page)
     EXPECT_EQ(m.screen_text(), (lines{"    ", "page", "xx  "}));
     for (auto& c : page_cells(m, 0))
         EXPECT_EQ(c, pc::blank_cell);
+}
+
+}  // namespace
+
+namespace {
+
+// Character 0 in 07h marks the cells nobody wrote (a terminal's own text).
+// A program that writes it, by any of the kit's writes, gets the blank it
+// shows as; only cells given back as pairs keep the mark.
+TEST(screen_cells, a_written_nul_in_07h_is_a_blank_and_only_pairs_give_the_mark_back)
+{
+    using write = void (*)(pc::machine&);
+    struct row {
+        const char* what;
+        write op;
+    } const cases[] = {
+        {"put_char_attr",
+         [](pc::machine& m) { screen::put_char_attr(m, 7, 0, 0, 3); }},
+        {"write_rect with text",
+         [](pc::machine& m) {
+             const char text[3] = {0, 0, 0};
+             screen::write_rect(m, 0, 0, 0, 2, text, 0, -1, -1, 0);
+         }},
+        {"draw_box with a custom character",
+         [](pc::machine& m) { screen::draw_box(m, 0, 0, 2, 2, -1, 0, 0x07); }},
+        {"the teletype",
+         [](pc::machine& m) {
+             for (int i = 0; i < 3; i++)
+                 pc::video_teletype(m.vid(), 0);
+         }},
+    };
+    for (const auto& k : cases) {
+        vpc::virtual_pc m(blank(3, 6));
+        auto& cells = m.vid().cells;
+        std::fill(cells.begin(), cells.end(), pc::never_drawn);
+        screen::set_cursor(m, 0, 0);
+        k.op(m);
+        EXPECT_EQ(pc::video_at(m.vid(), 0, 0, 0), pc::blank_cell) << k.what;
+        EXPECT_EQ(pc::video_at(m.vid(), 0, 0, 2), pc::blank_cell) << k.what;
+        EXPECT_EQ(pc::video_at(m.vid(), 0, 1, 4), pc::never_drawn) << k.what << ": not written";
+    }
+    vpc::virtual_pc m(blank(2, 4));
+    const uint8_t pairs[4] = {0, 0x07, 'x', 0x07};
+    screen::write_rect(m, 0, 0, 0, 1, pairs, 0, 0, 0, screen::rect_pairs);
+    EXPECT_EQ(pc::video_at(m.vid(), 0, 0, 0), pc::never_drawn);
+}
+
+}  // namespace
+
+namespace {
+
+// Every write marks the rows it touched, so a host presents only those.
+TEST(screen_cells, writes_mark_the_rows_they_touch)
+{
+    using write = void (*)(pc::machine&);
+    struct row {
+        const char* what;
+        write op;
+        const char* rows;  // the written flags of rows 0-4 afterwards
+    } const cases[] = {
+        {"put_char_attr at row 2", [](pc::machine& m) { screen::set_cursor(m, 2, 1); screen::put_char_attr(m, 7, 1, 'x', 2); }, "00100"},
+        {"put_char_attr running on into row 3", [](pc::machine& m) { screen::set_cursor(m, 2, 5); screen::put_char_attr(m, 7, 1, 'x', 3); }, "00110"},
+        {"write_rect over rows 1-3", [](pc::machine& m) { screen::write_rect(m, 1, 0, 3, 1, "abcdef", 0, 7, 0, 0); }, "01110"},
+        {"paint_rect of row 4", [](pc::machine& m) { screen::paint_rect(m, 4, 0, 4, 5, 7, 1); }, "00001"},
+        {"scroll_columns of rows 0-1", [](pc::machine& m) { screen::scroll_columns(m, 1, 7, 0, 0, 1, 5, 1); }, "11000"},
+        {"draw_box over rows 1-3", [](pc::machine& m) { screen::draw_box(m, 1, 0, 3, 3, 0, 0, 0x07); }, "01110"},
+        {"clear_screen", [](pc::machine& m) { screen::clear_screen(m); }, "11111"},
+        {"reading a cell", [](pc::machine& m) { int fg, bg; screen::read_char_attr(m, fg, bg); }, "00000"},
+    };
+    for (const auto& k : cases) {
+        vpc::virtual_pc m(blank(5, 6));
+        pc::video_clear_written(m.vid(), 0);
+        k.op(m);
+        std::string got;
+        const uint8_t* w = pc::video_written_rows(m.vid(), 0);
+        for (int r = 0; r < 5; r++)
+            got += w[r] ? '1' : '0';
+        EXPECT_EQ(got, k.rows) << k.what;
+    }
 }
 
 }  // namespace

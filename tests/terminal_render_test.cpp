@@ -155,7 +155,8 @@ struct emulator {
 struct screen {
     int rows, cols;
     std::vector<pc::cell> cells;
-    screen(int r, int c) : rows(r), cols(c), cells(size_t(r * c), pc::blank_cell) {}
+    // As the terminal host starts: nothing written yet.
+    screen(int r, int c) : rows(r), cols(c), cells(size_t(r * c), pc::never_drawn) {}
     pc::cell& at(int r, int c) { return cells[size_t(r * cols + c)]; }
     void put(int r, int c, const char* s, uint8_t attr)
     {
@@ -212,11 +213,37 @@ std::vector<int> sgr_params(const std::string& bytes)
 // The SGR that the palette gives for the attribute, as parameters.
 std::string expected_sgr(uint8_t attr, bool mono)
 {
-    if (attr == 0x07)
+    pc::sgr_style s = pc::style_for_attr(attr, mono);
+    if (s == pc::style_for_attr(0x07, mono))
         return "0";
     char seq[40];
-    size_t n = pc::sgr_sequence(pc::style_for_attr(attr, mono), seq, mono);
+    size_t n = pc::sgr_sequence(s, seq, mono);
     return std::string(seq + 2, n - 3);
+}
+
+// What a blank shows under the SGR parameters: the background ("49" for the
+// terminal's own), and in monochrome reverse video or an underline.
+std::string blank_look(const std::string& sgr)
+{
+    std::string bg = "49", extra;
+    size_t at = 0;
+    while (at <= sgr.size()) {
+        size_t end = sgr.find(';', at);
+        if (end == std::string::npos)
+            end = sgr.size();
+        std::string p = sgr.substr(at, end - at);
+        if (p.size() == 2 && p[0] == '4')
+            bg = p;
+        else if (p == "4" || p == "7")
+            extra += p;
+        at = end + 1;
+    }
+    return bg + "/" + extra;
+}
+
+std::string blank_look_of(uint8_t attr, bool mono)
+{
+    return blank_look(expected_sgr(attr, mono));
 }
 
 TEST(TerminalRender, ShowsTheCellsAndAnUnchangedScreenCostsNothing)
@@ -239,7 +266,7 @@ TEST(TerminalRender, ShowsTheCellsAndAnUnchangedScreenCostsNothing)
         for (int c = 0; c < 20; c++) {
             const pc::cell& m = s.at(r, c);
             EXPECT_EQ(t.at(r, c), glyph(m.ch)) << r << "," << c;
-            if (m.ch != ' ') {
+            if (!(m == pc::never_drawn)) {
                 EXPECT_EQ(t.sgr[size_t(r * 20 + c)], expected_sgr(m.attr, false)) << r << "," << c;
             }
         }
@@ -273,26 +300,42 @@ TEST(TerminalRender, HidingTheCursorOverAnUnchangedScreenHidesIt)
     EXPECT_EQ(render(st, s.make(0, 0, false)), "");
 }
 
-TEST(TerminalRender, TextTheHostNeverDrewSurvivesAndDrawnCellsAreBlankedBack)
+TEST(TerminalRender, WrittenCellsShowBlanksIncludedAndGivenBackCellsShowTheTerminalsText)
 {
     render_state st;
     terminal::render_init(st, 4, 30);
     emulator t(4, 30);
-    t.feed("\033[1Hearlier output line one\033[2Hline two of it");
+    t.feed("\033[1Hearlier output line one\033[2Hline two of it\033[3Hthird line of it");
     screen s(4, 30);
+    screen saved = s;  // what a program saves before it draws
     s.put(1, 10, "PROMPT", 0x0F);
+    s.put(0, 2, "    ", 0x07);  // blanks in 07h: written, so drawn
+    s.put(2, 0, "  ", 0x1F);    // blanks in colour
+    s.put(2, 3, "  ", 0x0F);    // blanks on black in another foreground
     t.feed(render(st, s.make()));
-    EXPECT_EQ(t.at(0, 0), U'e');  // row 0: never drawn
+    EXPECT_EQ(t.at(0, 0), U'e');  // never written
+    EXPECT_EQ(t.at(0, 2), U' ');
+    EXPECT_EQ(t.at(0, 6), U'r');
     EXPECT_EQ(t.at(1, 0), U'l');  // row 1 left of the prompt
     EXPECT_EQ(t.at(1, 10), U'P');
-    // The program puts back what it saved (blanks in 07h, as unknown cells read).
-    for (int c = 10; c < 16; c++)
-        s.at(1, c) = pc::blank_cell;
+    EXPECT_EQ(t.at(2, 0), U' ');
+    EXPECT_EQ(t.at(2, 2), U'i');
+    EXPECT_EQ(t.at(2, 3), U' ');
+    EXPECT_EQ(t.at(2, 6), U'l');
+    // The program gives back what it saved: where it drew, a blank in the
+    // terminal's colours (the text there is gone); elsewhere the terminal's text.
+    for (int r = 0; r < 3; r++)
+        for (int c = 0; c < 30; c++)
+            s.at(r, c) = saved.at(r, c);
     t.feed(render(st, s.make()));
-    EXPECT_EQ(t.at(1, 10), U' ');
+    for (int c : {10, 15})
+        EXPECT_EQ(t.at(1, c), U' ') << c;
+    EXPECT_EQ(t.sgr[size_t(1 * 30 + 10)], "0");
     EXPECT_EQ(t.at(1, 0), U'l');
     EXPECT_EQ(t.at(1, 5), U't');
+    EXPECT_EQ(t.at(2, 7), U'i');
     EXPECT_EQ(t.bad, "");
+    EXPECT_EQ(render(st, s.make()), "");
 }
 
 TEST(TerminalRender, ScrollsMoveTheTerminalsOwnText)
@@ -316,6 +359,123 @@ TEST(TerminalRender, ScrollsMoveTheTerminalsOwnText)
     EXPECT_EQ(render(st, s.make()), "");
 }
 
+// Letters and blanks of one attribute look the same: 07h in the terminal's
+// own colours, every other attribute in explicit colours.
+TEST(TerminalRender, OneAttributeOneLook)
+{
+    for (bool mono : {false, true}) {
+        render_options o;
+        o.mono = mono;
+        for (uint8_t attr : {0x07, 0x0F, 0x1E, 0x70, 0x4F, 0x00, 0x87, 0x01, 0x08, 0x17}) {
+            render_state st;
+            terminal::render_init(st, 1, 20);
+            emulator t(1, 20);
+            screen s(1, 20);
+            s.put(0, 2, "  ab  cd  ", attr);
+            t.feed(render(st, s.make(), o));
+            ASSERT_EQ(t.bad, "");
+            std::string letters = t.sgr[4];
+            EXPECT_EQ(letters, expected_sgr(attr, mono)) << int(attr) << " mono " << mono;
+            EXPECT_EQ(t.sgr[8], letters);
+            for (int c : {2, 3, 6, 7, 10, 11})
+                EXPECT_EQ(blank_look(t.sgr[size_t(c)]), blank_look(letters))
+                    << "attr " << int(attr) << " mono " << mono << " col " << c;
+            if (!mono && attr != 0x07) {
+                EXPECT_NE(blank_look(letters), "49/") << int(attr);  // explicit background
+            }
+        }
+    }
+}
+
+// The bytes of one present, after a first frame that drew "ab" in 1Eh at the
+// start of row 0 (the terminal's cursor stands after it, in that style).
+TEST(TerminalRender, TheBytesOfAPresent)
+{
+    struct change {
+        int col;
+        const char* text;
+        uint8_t attr;
+    };
+    struct row {
+        const char* what;
+        std::vector<change> changes;
+        std::string bytes;
+    } const cases[] = {
+        {"nothing new", {}, ""},
+        {"the next cell, same attribute", {{2, "c", 0x1E}}, "c"},
+        {"a run of one attribute with blanks in it: one colour", {{2, "c d  e", 0x1E}}, "c d  e"},
+        {"blanks of another foreground on the same background: no colour",
+         {{2, "   ", 0x1A}}, "   "},
+        {"a letter of another foreground", {{2, "x", 0x1A}}, "\033[0;92;44mx"},
+        {"blanks in 07h over never-drawn cells are drawn", {{2, "  ", 0x07}}, "\033[0m  "},
+        {"a blank on black in 0Fh is explicit black", {{2, " ", 0x0F}}, "\033[0;97;40m "},
+        {"never drawn over never drawn sends nothing", {{5, "\0", 0x07}}, ""},
+        {"a glyph two cells on is rewritten over the gap",
+         {{3, "x", 0x1E}}, "\033[Cx"},
+        {"the drawn cell given back: a blank in the terminal's colours",
+         {{1, "\0", 0x07}}, "\033[D\033[0m "},
+        {"further on: a forward step", {{20, "z", 0x1E}}, "\033[18Cz"},
+        {"another row", {{40 + 3, "q", 0x1E}}, "\033[2;4Hq"},
+    };
+    for (const auto& k : cases) {
+        render_state st;
+        terminal::render_init(st, 2, 40);
+        screen s(2, 40);
+        s.put(0, 0, "ab", 0x1E);
+        render(st, s.make());
+        for (const auto& ch : k.changes) {
+            int r = ch.col / 40, c = ch.col % 40;
+            if (ch.text[0] == 0)
+                s.at(r, c) = pc::never_drawn;
+            else
+                s.put(r, c, ch.text, ch.attr);
+        }
+        std::string bytes = render(st, s.make());
+        // A move back is an absolute position: accept either spelling of it.
+        if (k.bytes.rfind("\033[D", 0) == 0) {
+            EXPECT_EQ(bytes, "\033[1;2H" + k.bytes.substr(3)) << k.what;
+        } else {
+            EXPECT_EQ(bytes, k.bytes) << k.what;
+        }
+    }
+}
+
+// The cursor's style is sent only for a shape the terminal does not show of
+// itself, while the cursor shows, on a terminal that takes it; and the
+// terminal's own style comes back.
+TEST(TerminalRender, CursorStyleOnlyWhenAskedFor)
+{
+    struct row {
+        const char* what;
+        bool styles;
+        std::vector<std::pair<int, bool>> frames;  // shape, visible
+        std::vector<std::string> want;             // style sequence of each frame ("" none)
+    } const cases[] = {
+        {"the normal cursor", true, {{0, true}, {0, false}, {0, true}}, {"", "", ""}},
+        {"a hidden block", true, {{1, false}, {1, false}}, {"", ""}},
+        {"a block, then back", true, {{1, true}, {1, true}, {0, true}}, {"\033[1 q", "", "\033[0 q"}},
+        {"a block on a terminal without styles", false, {{1, true}, {0, true}}, {"", ""}},
+    };
+    for (const auto& k : cases) {
+        render_options o;
+        o.cursor_styles = k.styles;
+        render_state st;
+        terminal::render_init(st, 2, 10);
+        screen s(2, 10);
+        for (size_t i = 0; i < k.frames.size(); i++) {
+            frame f = s.make(1, 1, k.frames[i].second);
+            f.cursor_shape = k.frames[i].first;
+            std::string bytes = render(st, f, o);
+            size_t q = bytes.find(" q");
+            std::string got = q == std::string::npos ? "" : bytes.substr(bytes.rfind('\033', q), q + 2 - bytes.rfind('\033', q));
+            EXPECT_EQ(got, k.want[i]) << k.what << " frame " << i;
+        }
+        std::string end;
+        terminal::render_own_cursor_style(st, end);
+        EXPECT_EQ(end, "") << k.what << ": the style was given back already";
+    }
+}
+
 TEST(TerminalRender, RandomChangesAlwaysLeaveTheTerminalEqualToTheCells)
 {
     std::mt19937 rng(11);
@@ -327,12 +487,18 @@ TEST(TerminalRender, RandomChangesAlwaysLeaveTheTerminalEqualToTheCells)
             render_state st;
             terminal::render_init(st, 6, 17);
             emulator t(6, 17);
+            for (int r = 0; r < 6; r++)  // the terminal's own text
+                t.feed("\033[" + std::to_string(r + 1) + "Hearlier output he");
             screen s(6, 17);
+            std::vector<bool> written(6 * 17, false);  // shown by a present
             for (int step = 0; step < 300; step++) {
                 int changes = int(rng() % 12);
                 for (int k = 0; k < changes; k++) {
                     int r = int(rng() % 6), c = int(rng() % 17);
-                    s.at(r, c) = {uint8_t(rng()), uint8_t(rng() % 4 ? rng() : 0x07)};
+                    pc::cell v{uint8_t(rng()), uint8_t(rng() % 4 ? rng() : 0x07)};
+                    if (rng() % 5 == 0)
+                        v = pc::never_drawn;  // a restore
+                    s.at(r, c) = v;
                 }
                 bool visible = rng() % 2;
                 std::string bytes = render(st, s.make(int(rng() % 6), int(rng() % 17), visible), o);
@@ -344,13 +510,26 @@ TEST(TerminalRender, RandomChangesAlwaysLeaveTheTerminalEqualToTheCells)
                 }
                 t.feed(bytes);
                 ASSERT_EQ(t.bad, "");
+                // Where a present showed a written cell, the terminal's own text is gone.
+                for (size_t i = 0; i < s.cells.size(); i++)
+                    if (!(s.cells[i] == pc::never_drawn))
+                        written[i] = true;
                 for (int r = 0; r < 6; r++)
                     for (int c = 0; c < 17; c++) {
                         const pc::cell& m = s.at(r, c);
+                        const std::string& sgr = t.sgr[size_t(r * 17 + c)];
+                        if (!written[size_t(r * 17 + c)]) {
+                            ASSERT_EQ(t.at(r, c), char32_t(std::string("earlier output he")[size_t(c)]));
+                            continue;
+                        }
                         char32_t want = utf8 ? glyph(m.ch) : char32_t(pc::cp437_to_ascii(m.ch));
-                        if (!utf8 && (m.ch == 0 || m.ch == 0xFF))
-                            want = U' ';
                         ASSERT_EQ(t.at(r, c), want) << step << " " << r << "," << c;
+                        uint8_t attr = m == pc::never_drawn ? 0x07 : m.attr;
+                        if (want == U' ') {
+                            ASSERT_EQ(blank_look(sgr), blank_look_of(attr, mono)) << step << " " << r << "," << c;
+                        } else {
+                            ASSERT_EQ(sgr, expected_sgr(attr, mono)) << step << " " << r << "," << c;
+                        }
                     }
                 if (mono) {
                     for (int p : sgr_params(bytes)) {
@@ -363,7 +542,7 @@ TEST(TerminalRender, RandomChangesAlwaysLeaveTheTerminalEqualToTheCells)
     }
 }
 
-TEST(TerminalRender, MonochromeSendsNoColoursAndBlanksUseTheTerminalsOwn)
+TEST(TerminalRender, MonochromeSendsNoColours)
 {
     render_options mono;
     mono.mono = true;
@@ -378,15 +557,56 @@ TEST(TerminalRender, MonochromeSendsNoColoursAndBlanksUseTheTerminalsOwn)
         EXPECT_FALSE((p >= 30 && p <= 49) || (p >= 90 && p <= 107)) << p;
     EXPECT_NE(bytes.find(";7"), std::string::npos);  // reverse video
     EXPECT_NE(bytes.find(";1"), std::string::npos);  // intensity
+}
 
-    // A blank on black in any foreground is drawn in the terminal's colours.
-    render_state colour;
-    terminal::render_init(colour, 1, 4);
-    screen b(1, 4);
-    b.put(0, 0, "x   ", 0x0F);
-    bytes = render(colour, b.make());
-    EXPECT_NE(bytes.find("x"), std::string::npos);
-    EXPECT_EQ(bytes.find(' '), std::string::npos) << bytes;
+// Without UTF-8 every glyph has a readable ASCII stand-in: one printable
+// character, never the "?" of a lost glyph, a blank only for a blank.
+TEST(TerminalRender, PlainAsciiStandIns)
+{
+    struct row {
+        uint8_t ch;
+        char want;
+    } const cases[] = {
+        {0xC9, '+'}, {0xBF, '+'}, {0xC5, '+'}, {0xCD, '-'}, {0xC4, '-'}, {0xBA, '|'}, {0xB3, '|'},
+        {0xB0, '.'}, {0xB1, ':'}, {0xB2, '#'}, {0xDB, '#'}, {0xDC, '#'}, {0x18, '^'}, {0x19, 'v'},
+        {0x1A, '>'}, {0x1B, '<'}, {0x10, '>'}, {0xF0, '='}, {0x82, 'e'}, {0x80, 'C'}, {0x8E, 'A'},
+        {0xA4, 'n'}, {0xE1, 'B'}, {0xF8, 'o'}, {0xFA, '.'}, {0x07, '*'}, {0x00, ' '}, {0xFF, ' '},
+        {'k', 'k'}, {'?', '?'},
+    };
+    for (const auto& k : cases) {
+        char out[4];
+        ASSERT_EQ(terminal::render_glyph(k.ch, false, out), 1u);
+        EXPECT_EQ(out[0], k.want) << int(k.ch);
+    }
+    for (int b = 0; b < 256; b++) {
+        char c = pc::cp437_to_ascii(uint8_t(b));
+        EXPECT_TRUE(c >= 0x20 && c < 0x7F) << b;
+        EXPECT_TRUE(c != '?' || b == '?' || b == 0xA8) << b;  // A8h: the inverted question mark
+        EXPECT_EQ(c == ' ', b == 0 || b == ' ' || b == 0xFF) << b;
+    }
+}
+
+// With the written rows given, a row not named is taken as shown already,
+// and a named one is drawn as it stands.
+TEST(TerminalRender, OnlyTheWrittenRowsAreLookedAt)
+{
+    render_state st;
+    terminal::render_init(st, 3, 10);
+    screen s(3, 10);
+    s.put(0, 0, "one", 0x07);
+    s.put(2, 0, "two", 0x07);
+    render(st, s.make());
+    uint8_t written[3] = {0, 0, 1};
+    s.put(0, 0, "ONE", 0x07);  // not named: the terminal is not told
+    s.put(2, 0, "TWO", 0x07);
+    frame f = s.make();
+    f.written_rows = written;
+    emulator t(3, 10);
+    std::string bytes = render(st, f);
+    EXPECT_EQ(bytes.find("ONE"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("TWO"), std::string::npos) << bytes;
+    // Without the names every row is compared again.
+    EXPECT_NE(render(st, s.make()).find("ONE"), std::string::npos);
 }
 
 }  // namespace

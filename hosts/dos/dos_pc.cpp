@@ -135,7 +135,6 @@ void dos_pc::read_screen()
     shown_row_ = video_.cursor[0].row;
     shown_col_ = video_.cursor[0].col;
     video_.pending_scroll = 0;
-    video_.pending_clear = false;
 }
 
 // Only the cells that differ are written: video memory is slow on old adapters.
@@ -161,7 +160,6 @@ void dos_pc::present()
             sti();
     }
     video_.pending_scroll = 0;
-    video_.pending_clear = false;
     const pc::cursor_pos& cur = video_.cursor[0];
     if (cur.row != shown_row_ || cur.col != shown_col_) {
         call(0x10, regs{.ax = 0x0200, .bx = uint16_t(real_page_ << 8), .dx = uint16_t(cur.row << 8 | uint8_t(cur.col))});

@@ -2,6 +2,7 @@
 // space of the folder we run in, paths as the host's files, the command
 // interpreter (sh, with the terminal in its own mode meanwhile), console
 // writes and the master environment.
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -131,9 +132,10 @@ int terminal_pc::run_command(const char* command)
             cols = ws.ws_col;
         }
         render_init(shown_, rows, cols);
-        presented_valid_ = false;
         for (auto& cell : video_.cells)
             cell = pc::blank_cell;
+        std::fill_n(pc::video_page(video_, video_.active_page),
+                    size_t(video_.rows) * size_t(video_.cols), pc::never_drawn);
         if (ask_cursor_report()) {
             pc::cursor_pos& cur = video_.cursor[video_.active_page];
             cur.row = pc::video_clamp_row(video_, report_row_);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "hosts/common/dos_process.h"
+#include "hosts/common/text.h"
 
 extern char** environ;
 
@@ -59,10 +60,13 @@ std::vector<std::string> read_process_environment(long pid)
 
 std::string build_block()
 {
-    std::vector<std::string> own;
+    // UTF-8 on the system, code page 437 in the block.
+    std::vector<std::string> own, parent;
     for (char** e = environ; e && *e; ++e)
-        own.push_back(*e);
-    return hosts::merged_environment_block(own, read_process_environment(long(getppid())));
+        own.push_back(hosts::utf8_to_cp437(*e));
+    for (const std::string& s : read_process_environment(long(getppid())))
+        parent.push_back(hosts::utf8_to_cp437(s.c_str()));
+    return hosts::merged_environment_block(own, parent);
 }
 
 }  // namespace

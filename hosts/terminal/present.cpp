@@ -23,8 +23,6 @@ void terminal_pc::present()
     handle_signals();
     int scroll = video_.pending_scroll;
     video_.pending_scroll = 0;
-    bool cleared = video_.pending_clear;
-    video_.pending_clear = false;
     if (scroll > 0) {
         fresh_row_ = fresh_row_ - scroll >= 0 ? fresh_row_ - scroll : -1;
         if (floor_row_ >= 0)
@@ -32,37 +30,31 @@ void terminal_pc::present()
     }
     if (tty_ < 0 || !raw_)
         return;
-    if (cleared) {
-        // A cleared screen is drawn over everywhere: the terminal's own text
-        // goes too, not only what the program drew.
-        for (shown_cell& s : shown_.cells)
-            if (s.state == shown::unknown)
-                s.state = shown::stale;
-    }
     frame f;
-    f.cells = pc::video_page(video_, video_.active_page);
+    const pc::video& shown_video = video_;
+    const int page = video_.active_page;
+    f.cells = pc::video_page(shown_video, page);
+    // The rows written since the last present, when that showed this page.
+    if (page == presented_page_)
+        f.written_rows = pc::video_written_rows(video_, page);
     f.rows = video_.rows;
     f.cols = video_.cols;
     const pc::cursor_pos& cur = video_.cursor[video_.active_page];
     f.cursor_row = cur.row;
     f.cursor_col = cur.col;
     f.cursor_visible = pc::video_cursor_visible(video_);
-    if (video_.cursor_start != start_cursor_start_ || video_.cursor_end != start_cursor_end_)
-        f.cursor_shape = (video_.cursor_start & 0x1F) >= pc::video_cell_height(video_) / 2 ? 2 : 1;
+    // A cursor that starts in the upper half of the cell is a block; any
+    // other shape is the terminal's own cursor, whatever its style.
+    if ((video_.cursor_start != start_cursor_start_ || video_.cursor_end != start_cursor_end_) &&
+        (video_.cursor_start & 0x1F) < pc::video_cell_height(video_) / 2)
+        f.cursor_shape = 1;
     f.scroll = scroll;
-    const size_t n = size_t(f.rows) * size_t(f.cols);
-    if (presented_valid_ && !cleared && scroll == 0 && presented_.size() == n &&
-        f.cursor_row == presented_frame_.cursor_row && f.cursor_col == presented_frame_.cursor_col &&
-        f.cursor_visible == presented_frame_.cursor_visible &&
-        f.cursor_shape == presented_frame_.cursor_shape &&
-        std::memcmp(presented_.data(), f.cells, n * sizeof(pc::cell)) == 0)
-        return;
+    // Nothing new costs a compare of each row with what the terminal was
+    // last given, and no byte.
     out_.clear();
     render_frame(shown_, f, look_, out_);
-    presented_.assign(f.cells, f.cells + n);
-    presented_frame_ = f;
-    presented_frame_.cells = nullptr;
-    presented_valid_ = true;
+    pc::video_clear_written(video_, page);
+    presented_page_ = page;
     if (!out_.empty()) {
         write_tty(out_.data(), out_.size());
         update_restore_text();

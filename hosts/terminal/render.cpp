@@ -1,11 +1,19 @@
 // Presenting by difference: each changed cell is reached by the cheapest cursor
 // move (none, a few glyphs rewritten, a forward step, or an absolute position),
 // its style is sent only when it differs from the one in force, and its glyph
-// is written. Attribute 07h is the terminal's own default colours, so blanks in
-// 07h look like the terminal's unwritten cells on light and dark themes alike.
+// is written. Attribute 07h is the terminal's own default colours (SGR 0),
+// letters and blanks alike, so the plain prompt fits any theme; every other
+// attribute is explicit colours, letters and blanks alike. A blank shows only
+// its background, so it takes the style in force when that has its background.
+//
+// Sequences: CUP "ESC [ r ; c H", CUF "ESC [ n C", CR, LF (scrolling at the
+// bottom), SGR "ESC [ ... m", DECTCEM "ESC [ ? 25 h/l" (cursor shown/hidden),
+// DECSCUSR "ESC [ n SP q" (1 blinking block, 0 the terminal's own style).
 #include "hosts/terminal/render.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "pc/cp437.h"
 
@@ -42,6 +50,17 @@ bool is_default_style(const pc::sgr_style& s, bool mono)
     return s == style_of(0x07, mono);
 }
 
+// What a blank shows in the style: the terminal's own background (-1), or an
+// explicit one; on the monochrome adapter reverse video or an underline.
+int blank_look(const pc::sgr_style& s, bool mono)
+{
+    if (is_default_style(s, mono))
+        return -1;
+    if (mono)
+        return s.reverse ? 1 : s.underline ? 2 : -1;
+    return s.bg & 7;
+}
+
 void append_number(std::string& out, int n)
 {
     char buf[12];
@@ -63,35 +82,52 @@ void append_style(render_state& st, const pc::sgr_style& s, bool mono, std::stri
     st.style_known = true;
 }
 
-// A blank on black shows nothing of its foreground: it is drawn, and
-// compared, as a blank in 07h (the terminal's own colours).
-uint8_t look_attr(uint8_t ch, uint8_t attr)
+// The attribute a cell is drawn in: the never-drawn value shows the
+// terminal's own colours.
+uint8_t draw_attr(const pc::cell& m)
 {
-    if (is_blank_char(ch) && (attr & 0xF0) == 0 && (attr & 0x07) != 0x01)
-        return 0x07;
-    return attr;
+    return m == pc::never_drawn ? 0x07 : m.attr;
 }
 
-bool cell_differs(const shown_cell& s, const pc::cell& m)
+// True when the terminal, showing s, does not yet show the model's cell m.
+bool cell_differs(const shown_cell& s, const pc::cell& m, bool mono)
 {
     switch (s.state) {
     case shown::unknown:
-        return !render_is_plain_blank(m);
+        return !(m == pc::never_drawn);
     case shown::stale:
         return true;
     case shown::known:
         if (is_blank_char(s.ch) && is_blank_char(m.ch))
-            return look_attr(s.ch, s.attr) != look_attr(m.ch, m.attr);
-        return s.ch != m.ch || s.attr != m.attr;
+            return blank_look(style_of(s.attr, mono), mono) !=
+                   blank_look(style_of(draw_attr(m), mono), mono);
+        return s.ch != m.ch || !(style_of(s.attr, mono) == style_of(m.attr, mono));
     }
     return true;
+}
+
+// True when writing the shown cell's glyph again in the style in force
+// leaves it looking as it does.
+bool rewrites_alike(const render_state& st, const shown_cell& g, bool mono)
+{
+    if (!st.style_known || g.state != shown::known)
+        return false;
+    pc::sgr_style gs = style_of(g.attr, mono);
+    if (is_blank_char(g.ch))
+        return blank_look(gs, mono) == blank_look(st.style, mono);
+    return gs == st.style;
+}
+
+void mark_rows_undone(render_state& st)
+{
+    std::fill(st.row_done.begin(), st.row_done.end(), uint8_t(0));
 }
 
 }  // namespace
 
 bool render_is_plain_blank(const pc::cell& c)
 {
-    return is_blank_char(c.ch) && look_attr(c.ch, c.attr) == 0x07;
+    return is_blank_char(c.ch) && c.attr == 0x07;
 }
 
 size_t render_glyph(uint8_t ch, bool utf8, char* out)
@@ -113,6 +149,8 @@ void render_init(render_state& st, int rows, int cols)
     st.rows = rows;
     st.cols = cols;
     st.cells.assign(size_t(rows) * size_t(cols), shown_cell{});
+    st.last.assign(size_t(rows) * size_t(cols), pc::never_drawn);
+    st.row_done.assign(size_t(rows), uint8_t(0));
 }
 
 void render_invalidate(render_state& st)
@@ -120,6 +158,7 @@ void render_invalidate(render_state& st)
     for (auto& c : st.cells)
         if (c.state == shown::known)
             c.state = shown::stale;
+    mark_rows_undone(st);
     st.row = st.col = -1;
     st.style_known = false;
     st.cursor_visible = -1;
@@ -161,6 +200,14 @@ void render_plain(render_state& st, std::string& out)
     st.style_known = true;
 }
 
+void render_own_cursor_style(render_state& st, std::string& out)
+{
+    if (st.cursor_shape == 0)
+        return;
+    out += "\033[0 q";
+    st.cursor_shape = 0;
+}
+
 void render_scroll(render_state& st, int n, std::string& out)
 {
     if (n <= 0 || st.rows <= 0)
@@ -180,6 +227,10 @@ void render_scroll(render_state& st, int n, std::string& out)
         st.cells[i] = st.cells[i + size_t(lines) * cols];
     for (size_t i = keep; i < st.cells.size(); i++)
         st.cells[i] = shown_cell{shown::known, ' ', 0x07};
+    // The terminal's own blank lines came in at the bottom: drawn, as far as
+    // the next line of the shell is concerned.
+    st.lowest_drawn = st.rows - 1;
+    mark_rows_undone(st);
     st.row = st.rows - 1;
     st.col = 0;
 }
@@ -199,61 +250,88 @@ void render_frame(render_state& st, const frame& f, const render_options& o, std
     bool shown_while_drawing = st.cursor_visible == 1;
     bool hid_for_drawing = false;
     for (int r = 0; r < rows; r++) {
-        for (int c = 0; c < cols; c++) {
-            const pc::cell& m = f.cells[size_t(r) * size_t(f.cols) + size_t(c)];
-            shown_cell& s = st.cells[size_t(r) * size_t(st.cols) + size_t(c)];
-            if (!cell_differs(s, m))
+        const pc::cell* model = f.cells + size_t(r) * size_t(f.cols);
+        pc::cell* last = st.last.data() + size_t(r) * size_t(st.cols);
+        // A row the terminal shows in full needs a look only at the cells
+        // that changed since the last frame, from the first to the last.
+        int from = 0, to = cols;
+        if (st.row_done[size_t(r)] && f.written_rows && !f.written_rows[r])
+            continue;
+        if (st.row_done[size_t(r)]) {
+            if (std::memcmp(last, model, size_t(cols) * sizeof(pc::cell)) == 0)
+                continue;
+            while (from < to && last[from] == model[from])
+                from++;
+            while (to > from && last[to - 1] == model[to - 1])
+                to--;
+        }
+        shown_cell* row = st.cells.data() + size_t(r) * size_t(st.cols);
+        for (int c = from; c < to; c++) {
+            const pc::cell& m = model[c];
+            shown_cell& s = row[c];
+            if (!cell_differs(s, m, o.mono))
                 continue;
             if (shown_while_drawing && !hid_for_drawing) {
                 out += "\033[?25l";
                 hid_for_drawing = true;
                 st.cursor_visible = 0;
             }
-            pc::sgr_style want = style_of(look_attr(m.ch, m.attr), o.mono);
+            const uint8_t attr = draw_attr(m);
+            const bool blank = is_blank_char(m.ch);
+            pc::sgr_style want = style_of(attr, o.mono);
             // Reach the cell: rewriting a few glyphs in between can be cheaper
-            // than a cursor move, when they are known and in the style in force.
-            if (st.row == r && st.col >= 0 && st.col < c && st.style_known) {
-                int gap = c - st.col;
+            // than a cursor move, when they are known and look the same in the
+            // style in force.
+            if (st.row == r && st.col >= 0 && st.col < c && c - st.col <= 4 && st.style_known) {
                 std::string fill;
-                bool ok = gap <= 4;
+                bool ok = true;
                 for (int k = st.col; ok && k < c; k++) {
-                    const shown_cell& g = st.cells[size_t(r) * size_t(st.cols) + size_t(k)];
-                    const pc::cell& gm = f.cells[size_t(r) * size_t(f.cols) + size_t(k)];
-                    if (g.state != shown::known || g.ch != gm.ch || g.attr != gm.attr ||
-                        !(style_of(look_attr(g.ch, g.attr), o.mono) == st.style)) {
+                    const shown_cell& g = row[k];
+                    if (!rewrites_alike(st, g, o.mono) || cell_differs(g, model[k], o.mono) ||
+                        (o.utf8 && risky_width(pc::cp437_to_unicode(g.ch)))) {
                         ok = false;
                         break;
                     }
                     char gb[4];
-                    size_t n = render_glyph(g.ch, o.utf8, gb);
-                    if (o.utf8 && risky_width(pc::cp437_to_unicode(g.ch)))
-                        ok = false;
-                    fill.append(gb, n);
+                    fill.append(gb, render_glyph(g.ch, o.utf8, gb));
                 }
-                size_t step = gap == 1 ? 3 : gap < 10 ? 4 : 5;
+                int gap = c - st.col;
+                size_t step = gap == 1 ? 3 : 4;
                 if (ok && fill.size() <= step) {
                     out += fill;
                     st.col = c;
                 }
             }
             render_move(st, r, c, out);
-            append_style(st, want, o.mono, out);
+            // A blank needs only its background: the style in force will do
+            // when it has that background.
+            if (!(blank && st.style_known && blank_look(st.style, o.mono) == blank_look(want, o.mono)))
+                append_style(st, want, o.mono, out);
             char gb[4];
             size_t n = render_glyph(m.ch, o.utf8, gb);
             out.append(gb, n);
             s.state = shown::known;
             s.ch = m.ch;
-            s.attr = m.attr;
+            s.attr = attr;
+            if (r > st.lowest_drawn)
+                st.lowest_drawn = r;
             st.col = c + 1;
             // At the last column the terminal waits to wrap; after a glyph of
             // uncertain width the column is not trusted either.
             if (st.col >= st.cols || (o.utf8 && risky_width(pc::cp437_to_unicode(m.ch))))
                 st.row = st.col = -1;
         }
+        std::memcpy(last + from, model + from, size_t(to - from) * sizeof(pc::cell));
+        st.row_done[size_t(r)] = 1;
     }
-    if (f.cursor_shape != st.cursor_shape && f.cursor_shape != 0) {
-        out += f.cursor_shape == 2 ? "\033[3 q" : "\033[1 q";
-        st.cursor_shape = f.cursor_shape;
+    // The cursor's style: only a shape the terminal does not show of itself
+    // (a block) is asked for, and only while the cursor shows.
+    int shape = f.cursor_shape == 1 && f.cursor_visible && o.cursor_styles ? 1 : 0;
+    if (shape == 1 && st.cursor_shape != 1) {
+        out += "\033[1 q";
+        st.cursor_shape = 1;
+    } else if (shape == 0 && f.cursor_visible && st.cursor_shape != 0) {
+        render_own_cursor_style(st, out);
     }
     if (f.cursor_visible) {
         int cr = f.cursor_row < st.rows ? f.cursor_row : st.rows - 1;

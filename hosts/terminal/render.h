@@ -14,7 +14,7 @@ namespace terminal {
 
 // What one cell of the terminal shows, as far as the host knows.
 enum class shown : uint8_t {
-    unknown,  // never drawn: the terminal's own text, read as a blank in 07h
+    unknown,  // never drawn: the terminal's own text (pc::never_drawn in the cells)
     known,    // drawn with ch and attr
     stale,    // drawn once, but the terminal may have lost it: drawn again
 };
@@ -28,16 +28,22 @@ struct shown_cell {
 struct render_options {
     bool utf8 = true;  // glyphs as UTF-8, else plain ASCII stand-ins
     bool mono = false; // the monochrome adapter: no colours, bold/underline/reverse
+    bool cursor_styles = true;  // the terminal takes cursor styles (not the Linux console)
 };
 
 struct render_state {
     int rows = 0, cols = 0;  // the terminal's size
     std::vector<shown_cell> cells;
+    // The cells of the last frame, and per row whether the terminal shows that
+    // row of it in full: an unchanged row is passed over with one compare.
+    std::vector<pc::cell> last;
+    std::vector<uint8_t> row_done;
+    int lowest_drawn = -1;    // the lowest row with a drawn cell (-1: none)
     int row = -1, col = -1;   // where the terminal's cursor stands (-1: not known)
     bool style_known = false; // the SGR style in force is `style`
     pc::sgr_style style;
     int cursor_visible = -1;  // -1 not known, 0 hidden, 1 shown
-    int cursor_shape = 0;     // 0 the terminal's own, 1 block, 2 underline
+    int cursor_shape = 0;     // 0 the terminal's own, 1 block; -1 not known
 };
 
 // One picture to present.
@@ -46,8 +52,10 @@ struct frame {
     int rows = 0, cols = 0;
     int cursor_row = 0, cursor_col = 0;
     bool cursor_visible = true;
-    int cursor_shape = 0;  // as render_state::cursor_shape
+    int cursor_shape = 0;  // 0 the terminal's own (the normal cursor), 1 a block
     int scroll = 0;        // whole-screen scroll-ups since the last frame
+    // Per row: whether it may differ from the last frame (null: any row may).
+    const uint8_t* written_rows = nullptr;
 };
 
 void render_init(render_state& st, int rows, int cols);
@@ -58,6 +66,10 @@ void render_invalidate(render_state& st);
 
 // Appends to out the bytes that make the terminal show the frame and records
 // the result in st. Rows and columns beyond the terminal's size are cut.
+// A cell in pc::never_drawn leaves the terminal's own text where the host has
+// not drawn and shows a blank in the terminal's colours where it has; every
+// other cell shows what it holds. The work done is in proportion to the rows
+// that changed since the last frame (those written_rows names, when given).
 void render_frame(render_state& st, const frame& f, const render_options& o, std::string& out);
 
 // Scrolls the terminal up n rows with its own scrolling (new lines at the
@@ -70,11 +82,15 @@ void render_move(render_state& st, int row, int col, std::string& out);
 // Resets colours to the terminal's default (SGR 0), recording it.
 void render_plain(render_state& st, std::string& out);
 
+// Gives the terminal its own cursor style back when a frame asked for
+// another, recording it.
+void render_own_cursor_style(render_state& st, std::string& out);
+
 // The bytes that show one code page 437 character.
 size_t render_glyph(uint8_t ch, bool utf8, char* out);
 
-// True when a blank cell in this attribute looks like the terminal's own
-// unwritten cell (reads as a blank in 07h).
+// True when the cell shows nothing but the terminal's own colours: a blank
+// (or the never-drawn value) in 07h.
 bool render_is_plain_blank(const pc::cell& c);
 
 }  // namespace terminal

@@ -280,17 +280,13 @@ void terminal_pc::give_back(bool final_position)
     if (tty_ < 0 || !raw_)
         return;
     present();
-    presented_valid_ = false;
     out_.clear();
     render_plain(shown_, out_);
     if (mouse_on_) {
         out_ += "\033[?1006l\033[?1000l";
         mouse_on_ = false;
     }
-    if (shown_.cursor_shape != 0) {
-        out_ += "\033[0 q";
-        shown_.cursor_shape = 0;
-    }
+    render_own_cursor_style(shown_, out_);
     const pc::cursor_pos& cur = video_.cursor[video_.active_page];
     int row = cur.row, col = cur.col;
     if (final_position) {
@@ -342,15 +338,15 @@ void terminal_pc::update_restore_text()
         s += "\033[?1006l\033[?1000l";
     if (shown_.cursor_shape != 0)
         s += "\033[0 q";
-    // Every row's drawn cells, from the first to the last, erased.
+    // Every row's drawn cells, from the first to the last, erased; no row
+    // below the lowest one drawn holds any.
     char buf[48];
-    int lowest = fresh_row_;
-    for (int r = 0; r < shown_.rows; r++) {
+    int lowest = shown_.lowest_drawn > fresh_row_ ? shown_.lowest_drawn : fresh_row_;
+    int last_row = lowest < shown_.rows ? lowest : shown_.rows - 1;
+    for (int r = 0; r <= last_row; r++) {
         int first = -1, last = -1;
         for (int c = 0; c < shown_.cols; c++) {
             const shown_cell& cell = shown_.cells[size_t(r) * size_t(shown_.cols) + size_t(c)];
-            if (cell.state != shown::unknown && r > lowest)
-                lowest = r;
             if (shows_nothing(r, c, cell))
                 continue;
             if (first < 0)
@@ -415,7 +411,6 @@ void terminal_pc::handle_signals()
                 if (cell.state == shown::stale && shows_nothing(fresh_row_, c, cell))
                     cell.state = shown::known;
             }
-        presented_valid_ = false;
         if (mouse_on_)
             write_tty("\033[?1000h\033[?1006h", 16);
 #ifdef KLIV_HAVE_SPEAKER
@@ -439,7 +434,6 @@ void terminal_pc::handle_signals()
             // again where it fits; the screen of the program keeps its size.
             render_state old = shown_;
             render_init(shown_, ws.ws_row, ws.ws_col);
-            presented_valid_ = false;
             for (int r = 0; r < old.rows && r < shown_.rows; r++)
                 for (int c = 0; c < old.cols && c < shown_.cols; c++)
                     if (old.cells[size_t(r) * size_t(old.cols) + size_t(c)].state != shown::unknown)

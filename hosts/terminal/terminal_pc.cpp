@@ -3,6 +3,7 @@
 // look (UTF-8, colours), the PSP and environment, and the end of the program.
 #include "hosts/terminal/terminal_pc.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +81,16 @@ int above_standard(int fd)
     return moved;
 }
 
+// The Linux console and dumb terminals print the cursor-style sequence.
+bool takes_cursor_styles()
+{
+    const char* term = std::getenv("TERM");
+    if (!term)
+        return false;
+    std::string t = hosts::lower_ascii(term);
+    return !(t.empty() || t == "dumb" || t == "linux" || t.rfind("linux-", 0) == 0);
+}
+
 }  // namespace
 
 terminal_pc::terminal_pc(int argc, char** argv, const char* program) : program_(program)
@@ -133,6 +144,7 @@ void terminal_pc::start_terminal()
 {
     bool mono = monochrome_terminal();
     look_.mono = mono;
+    look_.cursor_styles = takes_cursor_styles();
     int rows = 25, cols = 80;
 
     catch_signals();
@@ -189,12 +201,15 @@ void terminal_pc::start_terminal()
         fresh_row_ = row;
     }
 
+    // The terminal's own text: cells the program has not written.
+    std::fill_n(pc::video_page(video_, 0), size_t(video_.rows) * size_t(video_.cols), pc::never_drawn);
+
     // The fresh row plays the echoed command line: reads of it find the
     // program's name, and the terminal is known to show it, so nothing is drawn.
     echo_ = program_ + std::string(reinterpret_cast<const char*>(psp_ + 0x81), psp_[0x80]);
     for (int c = 0; c < video_.cols; c++) {
         pc::cell& cell = pc::video_at(video_, 0, fresh_row_, c);
-        cell.ch = c < int(echo_.size()) ? uint8_t(echo_[size_t(c)]) : ' ';
+        cell = pc::cell{c < int(echo_.size()) ? uint8_t(echo_[size_t(c)]) : uint8_t(' '), 0x07};
         shown_cell& s = shown_.cells[size_t(fresh_row_) * size_t(shown_.cols) + size_t(c)];
         s = shown_cell{shown::known, cell.ch, cell.attr};
     }
@@ -202,7 +217,6 @@ void terminal_pc::start_terminal()
     video_.cursor[0].row = int16_t(cursor_row);
     video_.cursor[0].col = 0;
     shown_.row = shown_.col = -1;
-    presented_valid_ = false;
     update_restore_text();
 }
 

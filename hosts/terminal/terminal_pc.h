@@ -122,11 +122,7 @@ private:
     int fresh_row_ = -1;  // the row that plays the echoed command line
     std::string echo_;    // what reads of it find; the terminal shows none of it
     std::string out_;
-    // What the last present showed: a present with nothing new since then
-    // costs one memory compare, not a look at every cell against the terminal.
-    std::vector<pc::cell> presented_;
-    frame presented_frame_;
-    bool presented_valid_ = false;
+    int presented_page_ = -1;  // the page the last present showed (-1: none yet)
 
     // Keys, clicks and breaks taken in, and how many wait_input has seen.
     uint64_t arrivals_ = 0, arrivals_seen_ = 0;

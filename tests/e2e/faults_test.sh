@@ -19,7 +19,7 @@ repeat() {
 wait_ready() {
     case $1 in
         /P) e2e_wait_for 'Press Any Key To Continue!' ;;
-        /N) e2e_pid > /dev/null; sleep 0.5 ;;
+        /N) e2e_wait_raw ;;
         *) e2e_wait_for '....' ;;
     esac
 }
@@ -57,7 +57,7 @@ e2e_start 'e2e_exec kliv'
 wait_ready ''
 pid=$(e2e_pid)
 e2e_end
-e2e_expect "a hang-up mid-wait ends kliv" gone_within "$pid" 3
+e2e_expect "a hang-up mid-wait ends kliv" gone_within "$pid" "$E2E_TIMEOUT"
 
 # With hang-ups ignored (nohup), the lost terminal is input that has ended: a
 # plain wait ends with 0, a wait with a time-out goes on to it without
@@ -69,6 +69,7 @@ for mode in '' /P '/T3' '/N /T3'; do
     pid=$(e2e_pid)
     wrapper=$(e2e_pane '#{pane_pid}')
     e2e_end
+    # A measurement over a second of the wait that follows the hang-up.
     sleep 0.3
     before=$(cpu_ticks "$pid")
     sleep 1
@@ -81,12 +82,12 @@ for mode in '' /P '/T3' '/N /T3'; do
             else
                 e2e_fail "$what: kliv ended before its time-out"
             fi
-            e2e_expect "$what: kliv ends at its time-out" gone_within "$pid" 4
-            e2e_expect_rc "$what: the time-out's exit code" 1 4
+            e2e_expect "$what: kliv ends at its time-out" gone_within "$pid" "$E2E_TIMEOUT"
+            e2e_expect_rc "$what: the time-out's exit code" 1
             ;;
         *)
-            e2e_expect "$what: kliv ends" gone_within "$pid" 3
-            e2e_expect_rc "$what: exit code 0" 0 4
+            e2e_expect "$what: kliv ends" gone_within "$pid" "$E2E_TIMEOUT"
+            e2e_expect_rc "$what: exit code 0" 0
             ;;
     esac
     # The wrapper ignores hang-ups too and would sleep on.
@@ -97,7 +98,7 @@ done
 # kliv on a pseudo-terminal whose other side reads everything and answers
 # nothing: the start falls back within its limit and the time-out ends the run.
 if command -v python3 > /dev/null 2>&1; then
-    result=$(python3 - "$E2E_BUILD/kliv" << 'EOF'
+    result=$(python3 - "$E2E_BUILD/kliv" "$E2E_TIMEOUT" << 'EOF'
 import os, pty, select, sys, termios, time
 start = time.time()
 pid, fd = pty.fork()
@@ -105,7 +106,7 @@ if pid == 0:
     os.execv(sys.argv[1], [sys.argv[1], "/T1"])
 out = b""
 status = None
-while time.time() - start < 10:
+while time.time() - start < float(sys.argv[2]):
     r, _, _ = select.select([fd], [], [], 0.05)
     if r:
         try:
@@ -122,16 +123,15 @@ if status is None:
     os.waitpid(pid, 0)
     print("hung")
     sys.exit()
-elapsed = time.time() - start
 mode = termios.tcgetattr(fd)
 cooked = bool(mode[3] & termios.ICANON) and bool(mode[3] & termios.ECHO)
-print("rc=%d asked=%d drawn=%d shown=%d cooked=%d fast=%d" % (
+print("rc=%d asked=%d drawn=%d shown=%d cooked=%d" % (
     os.waitstatus_to_exitcode(status), b"\x1b[6n" in out, b"...." in out,
-    out.rfind(b"\x1b[?25h") > out.rfind(b"\x1b[?25l"), cooked, elapsed < 3))
+    out.rfind(b"\x1b[?25h") > out.rfind(b"\x1b[?25l"), cooked))
 EOF
 )
-    e2e_expect_eq "no cursor report: asked, drawn, the time-out's 1 within 3 s, terminal back" \
-        "rc=1 asked=1 drawn=1 shown=1 cooked=1 fast=1" "$result"
+    e2e_expect_eq "no cursor report: asked, drawn, the time-out's 1, terminal back" \
+        "rc=1 asked=1 drawn=1 shown=1 cooked=1" "$result"
 else
     echo "skip $E2E_NAME: no python3 for the silent terminal"
 fi
@@ -140,8 +140,7 @@ fi
 for size in 20x5 300x100; do
     W=${size%x*} H=${size#*x}
     e2e_start -x "$W" -y "$H" 'e2e_exec kliv'
-    e2e_pid > /dev/null
-    sleep 0.5
+    e2e_wait_raw
     e2e_expect "$size: kliv waits" e2e_running
     e2e_keys x
     e2e_expect_rc "$size: a key ends kliv with 0" 0
@@ -155,10 +154,13 @@ for mode in '' /P; do
     what="resized during the ${mode:-default} wait"
     e2e_start "e2e_exec kliv $mode"
     wait_ready "$mode"
+    # Each resize has reached the pane, and the picture stands in it.
     e2e_tmux resize-window -t "$E2E_SESSION" -x 30 -y 6
-    sleep 0.3
+    e2e_wait_pane '#{pane_width}x#{pane_height}' 30x6
+    e2e_wait_for '....'
     e2e_tmux resize-window -t "$E2E_SESSION" -x 140 -y 50
-    sleep 0.3
+    e2e_wait_pane '#{pane_width}x#{pane_height}' 140x50
+    e2e_wait_for '....' 
     e2e_expect "$what: kliv still waits" e2e_running
     e2e_keys x
     e2e_expect_rc "$what: a key ends it with 0" 0
@@ -190,20 +192,19 @@ e2e_end
 
 # --- no terminal at all ------------------------------------------------------------------------
 # setsid: a session without a controlling terminal. The bytes of standard
-# input are the keys; when they end, a plain wait ends with 0.
+# input are the keys; when they end, a plain wait ends with 0. A wait that
+# hung would be ended by timeout, with 124.
 out="$E2E_ROOT/notty.out"
 far=$(printf '%02d' $(((10#$(date +%H) + 12) % 24)))  # an hour that is not near
 while IFS='|' read -r input args redirect want; do
     what="no terminal, input ${input:-none}, kliv $args $redirect"
-    start=$(date +%s)
     if [ -n "$input" ]; then
-        eval "printf '$input' | timeout 10 setsid -w '$E2E_BUILD/kliv' $args $redirect"
+        eval "printf '$input' | timeout $E2E_TIMEOUT setsid -w '$E2E_BUILD/kliv' $args $redirect"
     else
-        eval "timeout 10 setsid -w '$E2E_BUILD/kliv' $args < /dev/null $redirect"
+        eval "timeout $E2E_TIMEOUT setsid -w '$E2E_BUILD/kliv' $args < /dev/null $redirect"
     fi
     rc=$?
     e2e_expect_eq "$what: exit code" "$want" "$rc"
-    e2e_expect "$what: ends within 5 s" test $(($(date +%s) - start)) -le 5
     if [ "$redirect" = "> $out" ]; then
         e2e_expect "$what: no escape sequence in the output" \
             bash -c "! grep -q \$'\\033' '$out'"

@@ -20,7 +20,7 @@ for how in "'/?'" --help; do
     e2e_new_work
     cp "$hlp" "$E2E_CWD/KLIV.HLP"
     # Earlier output, which the help's cleared screen must not show.
-    e2e_start -w "seq -f 'old%075g' 1 30; kliv $how"
+    e2e_start -w "seq -f 'old%075g' 1 30; e2e_exec kliv $how"
     e2e_wait_for 'KLIV On-Line Help'
     screen=$(e2e_capture)
     e2e_expect_eq "kliv $how: the menu's lines" \
@@ -58,8 +58,10 @@ for how in "'/?'" --help; do
     e2e_keys Enter
     e2e_wait_for 'Choose Topic'
     e2e_expect_eq "A opens a screen, Enter closes it too" "$screen" "$(e2e_capture)"
+    pid=$(e2e_pid)
+    before=$(e2e_read_count "$pid")
     e2e_keys q 7 F1
-    sleep 0.3
+    e2e_wait_read "$pid" "$before" 5
     e2e_expect "other keys are ignored by the menu" e2e_running
     e2e_keys X
     e2e_expect_rc "X ends the help with 0" 0
@@ -74,7 +76,7 @@ if [ -n "$KLIV_E2E_DATA_DIR" ] && [ -e "$KLIV_E2E_DATA_DIR/KLIV.HLP" ]; then
 else
     for how in "'/?'" --help; do
         e2e_start "kliv $how"
-        e2e_expect_rc "kliv $how without a help file ends with 0 at once" 0 4
+        e2e_expect_rc "kliv $how without a help file ends with 0 at once" 0
         screen=$(e2e_capture)
         frame_top="                         ┌────────────────────────────┐"
         e2e_expect_eq "kliv $how: the summary's title box" "$frame_top|                         │....COMMAND LINE SUMMARY....│" \
@@ -91,7 +93,7 @@ fi
 # --- the version screen ------------------------------------------------------------------
 for how in /V --version; do
     e2e_start "seq -f 'old%075g' 1 30; kliv $how"
-    e2e_expect_rc "kliv $how ends with 0 at once" 0 4
+    e2e_expect_rc "kliv $how ends with 0 at once" 0
     cap=$(e2e_capture_e)
     # A cell of each of the five windows: CHAR|FG|BG|BLINK at ROW COL.
     while read -r r c want what; do
@@ -114,7 +116,7 @@ done
 # NO_COLOR: the monochrome adapter, whose palette frames every window; no
 # colour reaches the terminal.
 e2e_start "NO_COLOR=1 kliv /V"
-e2e_expect_rc "NO_COLOR=1 kliv /V ends with 0" 0 4
+e2e_expect_rc "NO_COLOR=1 kliv /V ends with 0" 0
 row=$(e2e_row 0)
 e2e_expect_eq "monochrome: window 1 has a double frame" "╔═" "${row:5:2}"
 e2e_expect_eq "monochrome: no colour in any cell" "" \

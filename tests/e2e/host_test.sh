@@ -106,7 +106,7 @@ e2e_start "echo hi; kliv"
 e2e_wait_row 1 '\.{4}'
 for size in 60x20 100x30; do
     e2e_tmux resize-window -t "$E2E_SESSION" -x "${size%x*}" -y "${size#*x}"
-    e2e_wait_row 1 '^ {23}\.{4}' 3
+    e2e_wait_row 1 '^ {23}\.{4}'
     e2e_expect "resized to $size: the prompt goes on scrolling" e2e_row_changes 1
     e2e_expect_eq "resized to $size: the line above stays" "hi" "$(e2e_row 0 | sed 's/ *$//')"
 done

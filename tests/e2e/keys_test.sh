@@ -16,7 +16,7 @@ while IFS='|' read -r key results; do
     if [ "${key:0:2}" = t: ]; then e2e_text "${key:2}"; else e2e_keys "$key"; fi
     IFS=',' read -r -a codes <<< "$results"
     first=$row
-    e2e_wait_row $((row + ${#codes[@]})) '^ {8}Press the key' 3
+    e2e_wait_row $((row + ${#codes[@]})) '^ {8}Press the key'
     screen=$(e2e_capture)
     for c in "${codes[@]}"; do
         want="                       You pressed [${c%=*}], the return is ${c#*=}"
@@ -49,7 +49,7 @@ for i in $(seq 1 $n); do
     e2e_keys z
     e2e_capture_changed "$prev" 3 > /dev/null
 done
-e2e_wait_row 24 '^ {8}Press the key' 3
+e2e_wait_row 24 '^ {8}Press the key'
 screen=$(e2e_capture)
 scrolled=$((row + n - 24))
 e2e_expect_eq "at the bottom the last result is on row 23" \

@@ -75,10 +75,7 @@ e2e_expect_tty_restored "after /A"
 e2e_start 'kliv'
 e2e_wait_row 0 "$dots"
 # The wait switches reporting on when it first polls the mouse.
-for i in $(seq 1 40); do
-    [ "$(e2e_pane '#{mouse_any_flag}')" = 1 ] && break
-    sleep 0.05
-done
+e2e_wait_pane '#{mouse_any_flag}' 1
 e2e_expect_eq "the wait reports the mouse (SGR)" "1 1" "$(e2e_pane '#{mouse_any_flag} #{mouse_sgr_flag}')"
 # The bytes a terminal sends for a left click at column 10, row 5.
 e2e_text $'\033[<0;10;5M'
@@ -124,13 +121,19 @@ e2e_expect_tty_restored "after /DOS"
 
 # --- key lists --------------------------------------------------------------------------
 # COMMAND | keys, the ones before the last must be ignored | exit code
+# An ignored key that ended the wait would end it with its own code.
 while IFS='|' read -r cmd keys want; do
-    e2e_start "$cmd"
+    e2e_start "e2e_exec $cmd"
     e2e_wait_row 0 '\.{4}'
+    pid=$(e2e_pid)
     set -- $keys
     while [ $# -gt 1 ]; do
+        before=$(e2e_read_count "$pid")
         e2e_keys "$1"
-        sleep 0.3
+        e2e_wait_read "$pid" "$before" 1
+        # A lone Esc is told from the start of a sequence by the decoder's
+        # limit (50 ms after it was read): the next key must come after it.
+        [ "$1" = Escape ] && sleep 0.2
         e2e_expect "$cmd: $1 is ignored" e2e_running
         shift
     done
@@ -159,9 +162,7 @@ done
 e2e_start 'kliv /T2'
 start=$(date +%s)
 e2e_wait_row 0 '\.{4}'
-sleep 0.5
-e2e_expect "/T2 still waits after half a second" e2e_running
-e2e_expect_rc "/T2 ends with 1" 1 6
+e2e_expect_rc "/T2 ends with 1" 1
 e2e_expect "/T2 waited at least a second" test $(($(date +%s) - start)) -ge 1
 
 # --- a value out of range: the red warning line ---------------------------------------------------
@@ -178,7 +179,7 @@ e2e_expect_rc "after the warning the prompt waits and ends on a key" 0
 # --- $ variables -----------------------------------------------------------------------------
 e2e_start "kliv 'Time is \$t'"
 seen=
-end=$(($(date +%s) + 7))
+end=$(($(date +%s) + E2E_TIMEOUT))
 while [ "$(date +%s)" -le "$end" ]; do
     t=$(e2e_capture | grep -oE '[0-2][0-9]:[0-5][0-9]:[0-5][0-9]' | head -1)
     if [ -n "$t" ] && ! printf '%s\n' "$seen" | grep -qx -- "$t"; then

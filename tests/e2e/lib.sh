@@ -40,7 +40,10 @@ export LC_ALL=C.UTF-8 LANG=C.UTF-8
 E2E_FAILS=0
 E2E_CHECKS=0
 E2E_SESSION=
-E2E_TIMEOUT=${E2E_TIMEOUT:-8}    # seconds any wait may take before it fails
+# Seconds any wait for a state may take before it fails: generous, since a
+# wait ends as soon as its state is there and a busy machine (a parallel
+# build, the sanitizer run) can be slow by many seconds.
+E2E_TIMEOUT=${E2E_TIMEOUT:-40}
 
 e2e_init() {
     local build=${1:?usage: e2e_init BUILD_DIR}
@@ -277,10 +280,10 @@ e2e_wait_row() {
 }
 
 # e2e_row_changes ROW [SECONDS]: true when row ROW shows something else
-# within the time limit (2 s) than it shows now; an animation that pauses now
+# within the time limit than it shows now; an animation that pauses now
 # and then still passes.
 e2e_row_changes() {
-    local first now end=$(($(date +%s) + ${2:-2}))
+    local first now end=$(($(date +%s) + ${2:-$E2E_TIMEOUT}))
     first=$(e2e_row "$1")
     while [ "$(date +%s)" -le "$end" ]; do
         sleep 0.1
@@ -323,6 +326,60 @@ e2e_wait_rc() {
     else
         echo none
     fi
+}
+
+# e2e_wait_pane FORMAT VALUE [SECONDS]: waits until the tmux format of the
+# pane (e.g. '#{cursor_flag}') reads VALUE.
+e2e_wait_pane() {
+    local limit=${3:-$E2E_TIMEOUT}
+    local end=$(($(date +%s) + limit))
+    while [ "$(e2e_pane "$1")" != "$2" ]; do
+        if [ "$(date +%s)" -gt "$end" ]; then
+            e2e_fail "$1 reads $2 within ${limit}s (it reads $(e2e_pane "$1"))"
+            return 1
+        fi
+        sleep 0.05
+    done
+}
+
+# e2e_wait_raw [SECONDS]: waits until the command's program has taken the
+# terminal (its modes differ from the shell's), for programs that show nothing.
+e2e_wait_raw() {
+    local limit=${1:-$E2E_TIMEOUT} tty
+    local end=$(($(date +%s) + limit))
+    tty=$(e2e_pane '#{pane_tty}')
+    e2e_wait_file "$E2E_WORK/stty.before" "$limit" || return 1
+    while [ "$(stty -F "$tty" -g 2> /dev/null)" = "$(cat "$E2E_WORK/stty.before")" ]; do
+        if [ "$(date +%s)" -gt "$end" ]; then
+            e2e_fail "the program takes the terminal within ${limit}s"
+            return 1
+        fi
+        sleep 0.05
+    done
+}
+
+# e2e_read_count PID: the bytes the process has read so far (all its reads).
+e2e_read_count() {
+    sed -n 's/^rchar: //p' "/proc/$1/io" 2> /dev/null
+}
+
+# e2e_wait_read PID COUNT BYTES [SECONDS]: waits until the process has read
+# BYTES more than COUNT (from e2e_read_count before the keys were sent) and
+# sleeps again: the keys reached it and it has dealt with them.
+e2e_wait_read() {
+    local pid=$1 want=$(($2 + $3)) limit=${4:-$E2E_TIMEOUT}
+    local end=$(($(date +%s) + limit)) n state
+    while :; do
+        n=$(e2e_read_count "$pid")
+        [ -z "$n" ] && return 0  # it has ended: nothing left to wait for
+        state=$(awk '{ print $3 }' "/proc/$pid/stat" 2> /dev/null)
+        [ "$n" -ge "$want" ] && [ "$state" = S ] && return 0
+        if [ "$(date +%s)" -gt "$end" ]; then
+            e2e_fail "the program reads $3 bytes of keys within ${limit}s (read $((n - $2)))"
+            return 1
+        fi
+        sleep 0.05
+    done
 }
 
 # e2e_running: true while the command has not ended.

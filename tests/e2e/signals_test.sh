@@ -43,7 +43,6 @@ EOF
 e2e_start 'echo a; e2e_exec kliv; echo "next $?"'
 e2e_wait_row 1 '\.{4}'
 e2e_signal TSTP
-sleep 0.3
 e2e_expect "after SIGTSTP the prompt scrolls on" e2e_row_changes 1
 e2e_expect_eq "after SIGTSTP the cursor is hidden again" 0 "$(e2e_pane '#{cursor_flag}')"
 e2e_keys x
@@ -58,7 +57,7 @@ e2e_type "stty -g > $w/before"
 e2e_type 'kliv Paused here'
 # Not the typed command's own "Paused here": the dots of the picture.
 e2e_wait_row 2 '\.{4}'
-sleep 0.2
+e2e_wait_pane '#{cursor_flag}' 0
 e2e_expect_eq "kliv hides the cursor" 0 "$(e2e_pane '#{cursor_flag}')"
 e2e_keys C-z
 e2e_wait_for 'Stopped'
@@ -70,7 +69,7 @@ e2e_type 'fg'
 # The picture comes back on its own row (2, below the two command lines)
 # and animates on.
 e2e_wait_row 2 '\.{4}'
-sleep 0.2
+e2e_wait_pane '#{cursor_flag}' 0
 e2e_expect_eq "after fg kliv hides the cursor again" 0 "$(e2e_pane '#{cursor_flag}')"
 e2e_expect "after fg the prompt scrolls on" e2e_row_changes 2
 e2e_keys x
