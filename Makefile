@@ -1,12 +1,13 @@
 # The two commands of the README: `make run` builds and runs kliv (until kliv
 # exists, minipause on the virtual PC), `make test` builds and runs every test:
 # with g++, with clang, the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a short run of every fuzz target.
+# UndefinedBehaviorSanitizer, a short run of every fuzz target, and the
+# Windows programs built with mingw-w64 and run under Wine.
 JOBS ?= 8
 ARGS ?=
 FUZZ_SECONDS ?= 15
 
-.PHONY: all build run test test-gcc test-clang test-asan test-fuzz clean
+.PHONY: all build run test test-gcc test-clang test-asan test-fuzz test-win32 clean
 
 all: build
 
@@ -38,7 +39,17 @@ test-asan:
 test-fuzz: test-asan
 	fuzz/run_all.sh -b build-asan -t $(FUZZ_SECONDS)
 
-test: test-gcc test-clang test-asan test-fuzz
+# The .exe files (build-win32), the batch-file cases under Wine in tmux,
+# vpc.exe against the native vpc on the tests' command lines, and the zip.
+test-win32: build
+	cmake --preset win32 >/dev/null
+	cmake --build --preset win32 -j $(JOBS)
+	tests/e2e/win32/run.sh build-win32
+	tests/e2e/win32/vpc_same.sh build build-win32
+	cd build-win32 && cpack -G ZIP >/dev/null
+	cmake -DBUILD=build-win32 -DSOURCE=. -P packaging/check_zip.cmake
+
+test: test-gcc test-clang test-asan test-fuzz test-win32
 
 clean:
-	rm -rf build build-clang build-asan
+	rm -rf build build-clang build-asan build-win32

@@ -5,6 +5,35 @@
 # The package installs under the prefix the build was configured with, since
 # the programs look for KLIV.HLP in that prefix's data folder.
 
+if(WIN32)
+  # The Windows zip: the three .exe files, KLIV.HLP beside them (where kliv.exe
+  # looks last), the README's Windows section and the example batch files, all
+  # in one folder. Only this component goes into the zip.
+  #   cmake --preset win32 && cmake --build --preset win32
+  #   (cd build-win32 && cpack -G ZIP)
+  set(readme_windows ${CMAKE_BINARY_DIR}/README-WINDOWS.txt)
+  add_custom_command(
+    OUTPUT ${readme_windows}
+    COMMAND ${CMAKE_COMMAND} -DREADME=${CMAKE_CURRENT_SOURCE_DIR}/README.md "-DSECTION=On Windows"
+            -DOUT=${readme_windows} -P ${CMAKE_CURRENT_SOURCE_DIR}/packaging/readme_section.cmake
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_SOURCE_DIR}/packaging/readme_section.cmake
+    COMMENT "Taking the README's Windows section"
+    VERBATIM)
+  add_custom_target(kliv_readme_windows ALL DEPENDS ${readme_windows})
+  install(TARGETS kliv minipause adscreen RUNTIME DESTINATION . COMPONENT windows)
+  install(FILES ${CMAKE_BINARY_DIR}/KLIV.HLP ${readme_windows} DESTINATION . COMPONENT windows)
+  file(GLOB kliv_bat_examples ${CMAKE_CURRENT_SOURCE_DIR}/examples/*.bat)
+  install(FILES ${kliv_bat_examples} DESTINATION . COMPONENT windows)
+  set(CPACK_PACKAGE_NAME kliv)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME kliv-${PROJECT_VERSION}-win64)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};kliv;windows;/")
+  include(CPack)
+  return()
+endif()
+
 # The terminal programs into bin (the help library and the manual pages have
 # their own install rules in tools/ and man/).
 include(GNUInstallDirs)

@@ -18,6 +18,7 @@
 #include "hosts/common/file_table.h"
 #include "hosts/common/dos_process.h"
 #include "hosts/common/input_end.h"
+#include "hosts/common/key_pacing.h"
 #include "hosts/common/text.h"
 
 namespace {
@@ -261,6 +262,66 @@ TEST(host_text, cp437_and_utf8_both_ways)
     }
     EXPECT_EQ(hosts::utf8_to_cp437("\xE2\x82\xAC\xFF."), "??.");  // no euro in CP437; not UTF-8
     EXPECT_EQ(hosts::lower_ascii("KLIV.Hlp \x80\xC9"), "kliv.hlp \x80\xC9");
+}
+
+TEST(host_disk_space, large_disks_fold_into_sixteen_bit_cluster_counts)
+{
+    struct row {
+        const char* what;
+        uint64_t total, free;
+        uint16_t spc, total_clusters, free_clusters;
+    };
+    constexpr uint64_t mb = 1024 * 1024;
+    const row rows[] = {
+        {"a small disk: one sector a cluster", 10 * mb, 4 * mb, 1, 20480, 8192},
+        {"just over 65535 sectors: two a cluster", 65536ull * 512, 512, 2, 32768, 0},
+        {"1 GB: 32 KB clusters", 1024 * mb, 512 * mb, 64, 32768, 16384},
+        {"a terabyte stops at 65535 clusters of 32 KB", 1024 * 1024 * mb, 600 * 1024 * mb, 64,
+         65535, 65535},
+        {"nothing free", 100 * mb, 0, 4, 51200, 0},
+    };
+    for (const row& r : rows) {
+        pc::disk_space d = hosts::dos_disk_space(r.total, r.free);
+        EXPECT_EQ(d.bytes_per_sector, 512) << r.what;
+        EXPECT_EQ(d.sectors_per_cluster, r.spc) << r.what;
+        EXPECT_EQ(d.total_clusters, r.total_clusters) << r.what;
+        EXPECT_EQ(d.free_clusters, r.free_clusters) << r.what;
+    }
+}
+
+TEST(host_key_pacing, empty_looks_sleep_longer_when_the_program_keeps_polling)
+{
+    constexpr int64_t tick = hosts::key_pacing::tick_ns;
+    hosts::key_pacing p;
+    // Three short sleeps, then longer ones; a key found starts again short.
+    const int64_t want[] = {tick / 16, tick / 16, tick / 16, tick / 4, tick / 4};
+    for (int64_t w : want)
+        EXPECT_EQ(p.empty_poll_ns(), w);
+    p.key_found();
+    EXPECT_EQ(p.empty_poll_ns(), tick / 16);
+}
+
+TEST(host_key_pacing, the_checks_right_after_a_sleep_are_free)
+{
+    hosts::key_pacing p;
+    EXPECT_FALSE(p.free_poll());  // no sleep yet
+    p.slept();
+    for (int i = 0; i < 4; i++)
+        EXPECT_TRUE(p.free_poll()) << i;
+    EXPECT_FALSE(p.free_poll());
+}
+
+TEST(host_key_pacing, a_wait_hears_of_input_once_and_sleeps_an_hour_at_most)
+{
+    hosts::key_pacing p;
+    EXPECT_FALSE(p.news());
+    p.arrived();
+    p.arrived();
+    EXPECT_TRUE(p.news());
+    EXPECT_FALSE(p.news());  // both arrivals told at once
+    constexpr uint64_t second = hosts::pit_hz;
+    EXPECT_EQ(hosts::key_pacing::sleep_ns(1000, 1000 + second), 1000000001);
+    EXPECT_EQ(hosts::key_pacing::sleep_ns(0, 5 * 3600 * second), int64_t(3600) * 1000000000);
 }
 
 }  // namespace

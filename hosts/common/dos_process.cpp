@@ -94,6 +94,21 @@ void memory_blocks::release(void* block)
     std::free(block);
 }
 
+pc::disk_space dos_disk_space(uint64_t total_bytes, uint64_t free_bytes)
+{
+    uint64_t spc = 1;
+    while (spc < 64 && total_bytes / (512 * spc) > 65535)
+        spc *= 2;
+    uint64_t cluster = 512 * spc;
+    uint64_t tc = total_bytes / cluster, fc = free_bytes / cluster;
+    pc::disk_space out;
+    out.bytes_per_sector = 512;
+    out.sectors_per_cluster = uint16_t(spc);
+    out.total_clusters = uint16_t(tc > 65535 ? 65535 : tc);
+    out.free_clusters = uint16_t(fc > 65535 ? 65535 : fc);
+    return out;
+}
+
 void interpreter_pause(pc::machine& m)
 {
     pc::dos_write(m, 1, "Press any key to continue . . .");

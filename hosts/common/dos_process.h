@@ -47,6 +47,11 @@ private:
     std::vector<void*> blocks_;
 };
 
+// Free space as the DOS call reports it: counted in 16 bits, in clusters of
+// up to 64 sectors of 512 bytes, so a large disk shows as about 2 GB, as
+// later DOS versions report one.
+pc::disk_space dos_disk_space(uint64_t total_bytes, uint64_t free_bytes);
+
 // The command interpreter's own pause: its message and one key.
 void interpreter_pause(pc::machine& m);
 

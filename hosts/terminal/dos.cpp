@@ -49,19 +49,8 @@ bool terminal_pc::disk_free(int drive, pc::disk_space& out)
     struct statvfs fs;
     if (::statvfs(".", &fs) != 0)
         return false;
-    // The DOS call counts in 16 bits: clusters of up to 64 sectors of 512
-    // bytes, so a large disk is reported as about 2 GB, as later DOS versions do.
-    uint64_t total = uint64_t(fs.f_blocks) * fs.f_frsize;
-    uint64_t avail = uint64_t(fs.f_bavail) * fs.f_frsize;
-    uint64_t spc = 1;
-    while (spc < 64 && total / (512 * spc) > 65535)
-        spc *= 2;
-    uint64_t cluster = 512 * spc;
-    uint64_t tc = total / cluster, fc = avail / cluster;
-    out.bytes_per_sector = 512;
-    out.sectors_per_cluster = uint16_t(spc);
-    out.total_clusters = uint16_t(tc > 65535 ? 65535 : tc);
-    out.free_clusters = uint16_t(fc > 65535 ? 65535 : fc);
+    out = hosts::dos_disk_space(uint64_t(fs.f_blocks) * fs.f_frsize,
+                                uint64_t(fs.f_bavail) * fs.f_frsize);
     return true;
 }
 

@@ -35,7 +35,7 @@ uint64_t terminal_pc::counts_now() const
 
 void terminal_pc::queue_key(pc::key_code k)
 {
-    arrivals_++;
+    pacing_.arrived();
     if (keyboard_full())
         return;  // the BIOS buffer is full: the key is lost, as on the PC
     keys_[(key_first_ + key_count_) % key_capacity] = k;
@@ -55,7 +55,7 @@ void terminal_pc::decode_ready(bool timed_out)
             if (!mouse_on_ || mouse_events_.size() >= 32)
                 break;
             mouse_events_.push_back(ev.mouse);
-            arrivals_++;
+            pacing_.arrived();
             if (ev.mouse.action == pc::mouse_action::press) {
                 int b = int(ev.mouse.button);
                 int64_t now = now_ns();
@@ -231,17 +231,11 @@ bool terminal_pc::key_peek(pc::key_code& k)
         if (input_eof_)
             input_ended_poll(false);
     }
-    if (key_count_ == 0 && free_polls_ > 0) {
-        // The checks right after a sleep: the sleep already waited for input.
-        free_polls_--;
-        return false;
-    }
+    if (key_count_ == 0 && pacing_.free_poll())
+        return false;  // the checks right after a sleep: the sleep already waited
     if (key_count_ == 0) {
-        // Nothing typed: a little time passes. A program that polls again and
-        // again without waiting sleeps longer between polls.
-        empty_polls_++;
-        int64_t quantum = empty_polls_ > 3 ? tick_ns / 4 : tick_ns / 16;
-        int64_t deadline = now_ns() + quantum;
+        // Nothing typed: a little time passes.
+        int64_t deadline = now_ns() + pacing_.empty_poll_ns();
         for (;;) {
             int64_t left = deadline - now_ns();
             if (left <= 0 || key_count_ > 0)
@@ -255,7 +249,7 @@ bool terminal_pc::key_peek(pc::key_code& k)
     }
     if (key_count_ == 0)
         return false;
-    empty_polls_ = 0;
+    pacing_.key_found();
     k = keys_[key_first_];
     return true;
 }
@@ -278,7 +272,7 @@ bool terminal_pc::key_peek_now(pc::key_code& k)
 
 pc::key_code terminal_pc::key_read()
 {
-    empty_polls_ = 0;
+    pacing_.key_found();
     looks_after_take_ = 0;
     for (;;) {
         if (g_break) {
@@ -395,12 +389,12 @@ uint32_t terminal_pc::ticks()
 
 void terminal_pc::wait_ticks(uint16_t n)
 {
-    empty_polls_ = 0;
+    pacing_.key_found();
     looks_after_take_ = 0;  // time passes: keys may come
     present();
     if (n == 0)
         return;
-    free_polls_ = free_polls_after_sleep;
+    pacing_.slept();
     uint64_t target = (counts_now() / tick_counts + n) * tick_counts;
     for (;;) {
         uint64_t now = counts_now();
@@ -417,19 +411,16 @@ void terminal_pc::wait_ticks(uint16_t n)
 
 bool terminal_pc::wait_input(uint64_t until)
 {
-    empty_polls_ = 0;
+    pacing_.slept();
     looks_after_take_ = 0;  // time passes: keys may come
-    free_polls_ = free_polls_after_sleep;
     present();
     for (;;) {
         if (g_break) {
             g_break = 0;
             queue_key(pc::keys::ctrl_letter('c'));
         }
-        if (arrivals_ != arrivals_seen_) {
-            arrivals_seen_ = arrivals_;
+        if (pacing_.news())
             return true;
-        }
         // Nobody can answer any more: the program's next look at the keyboard
         // decides (input_ended_poll); a timed wait sleeps on to its time.
         if (input_eof_ && !wait_timed_)
@@ -437,11 +428,7 @@ bool terminal_pc::wait_input(uint64_t until)
         uint64_t now = counts_now();
         if (now >= until)
             return false;
-        // Far-off moments are slept towards an hour at a time.
-        uint64_t left = until - now;
-        constexpr uint64_t hour = pit_hz * 3600;
-        int64_t ns = left > hour ? int64_t(3600) * ns_per_s : int64_t(left * 1000000000ull / pit_hz) + 1;
-        pump(ns, true);
+        pump(hosts::key_pacing::sleep_ns(now, until), true);
         if (need_present_) {
             need_present_ = false;
             present();

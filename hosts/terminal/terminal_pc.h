@@ -13,6 +13,7 @@
 
 #include "hosts/common/dos_host.h"
 #include "hosts/common/input_end.h"
+#include "hosts/common/key_pacing.h"
 #include "hosts/common/timer.h"
 #include "hosts/terminal/decoder.h"
 #include "hosts/terminal/render.h"
@@ -75,7 +76,6 @@ public:
 
 private:
     static constexpr int64_t ns_per_s = 1000000000;
-    static constexpr int64_t tick_ns = int64_t(hosts::tick_counts * 1000000000ull / hosts::pit_hz);  // about 54.9 ms
     static constexpr int64_t esc_wait_ns = 50 * 1000000;  // a lone Esc is told from a sequence
     static constexpr int64_t report_wait_ns = 300 * 1000000;  // the time limit of a cursor report
 
@@ -124,8 +124,6 @@ private:
     std::string out_;
     int presented_page_ = -1;  // the page the last present showed (-1: none yet)
 
-    // Keys, clicks and breaks taken in, and how many wait_input has seen.
-    uint64_t arrivals_ = 0, arrivals_seen_ = 0;
     static constexpr int key_capacity = 16;
     pc::key_code keys_[key_capacity];
     int key_first_ = 0, key_count_ = 0;
@@ -140,11 +138,7 @@ private:
     bool mouse_on_ = false, mouse_ever_ = false;
     int64_t last_press_ns_[3] = {0, 0, 0};
 
-    int empty_polls_ = 0;      // empty key polls since the last wait
-    // Empty polls after a sleep that answer at once: the end-of-wait checks
-    // after a step's sleep make up to four, and the sleep was the wait.
-    static constexpr int free_polls_after_sleep = 4;
-    int free_polls_ = 0;
+    hosts::key_pacing pacing_;  // the looks at the keyboard and the waits for input
     bool wait_timed_ = false;  // the wait now polling ends at a time of its own
     hosts::input_end input_end_;
 

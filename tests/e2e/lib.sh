@@ -543,3 +543,19 @@ e2e_cell() {
     # Rows past the last one written are blank.
     printf ' |%s|%s|%s\n' "$E2E_FG" "$E2E_BG" "$E2E_BLINK"
 }
+
+# --- recordings ----------------------------------------------------------------
+
+# e2e_wav_tone FILE: "FORMAT MS HZ" of a speaker recording (KLIV_SPEAKER=wav:):
+# FORMAT "RIFF WAVE 1 16" for 16-bit mono PCM, MS how long it sounds, HZ its
+# pitch from the rising zero crossings.
+e2e_wav_tone() {
+    local wav=$1 format rate sounding rises ms
+    format="$(head -c 4 "$wav") $(tail -c +9 "$wav" | head -c 4) $(od -A n -t u2 -j 22 -N 2 "$wav" | tr -d ' ') $(od -A n -t u2 -j 34 -N 2 "$wav" | tr -d ' ')"
+    rate=$(od -A n -t u4 -j 24 -N 4 "$wav" | tr -d ' ')
+    read -r sounding rises <<< "$(od -A n -v -t d2 -w2 -j 44 "$wav" | awk '
+        { v = $1 + 0; if (v != 0) { n++; if (seen && prev < 0 && v > 0) c++; prev = v; seen = 1 } }
+        END { print n + 0, c + 0 }')"
+    ms=$((sounding * 1000 / (rate > 0 ? rate : 1)))
+    printf '%s %s %s\n' "${format// /_}" "$ms" "$((rises * 1000 / (ms > 0 ? ms : 1)))"
+}

@@ -1,0 +1,20 @@
+# cmake -DREADME=README.md -DSECTION="On Windows" -DOUT=FILE -P readme_section.cmake
+# Writes one "## SECTION" of the README, up to the next "## " heading, as a
+# text file with CR LF line ends, for a Windows zip.
+file(READ ${README} text)
+string(FIND "${text}" "\n## ${SECTION}\n" start)
+if(start EQUAL -1)
+  message(FATAL_ERROR "${README} has no section \"## ${SECTION}\"")
+endif()
+math(EXPR start "${start} + 1")
+string(SUBSTRING "${text}" ${start} -1 rest)
+string(LENGTH "## ${SECTION}\n" head)
+string(SUBSTRING "${rest}" ${head} -1 body)
+string(FIND "${body}" "\n## " end)
+if(NOT end EQUAL -1)
+  string(SUBSTRING "${body}" 0 ${end} body)
+endif()
+string(STRIP "${body}" body)
+set(section "kliv on Windows\n===============\n\n${body}\n")
+string(REPLACE "\n" "\r\n" section "${section}")
+file(WRITE ${OUT} "${section}")
