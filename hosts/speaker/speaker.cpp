@@ -131,7 +131,11 @@ bool wav_open(const char* path)
 {
     // Without blocking (a FIFO nobody reads), and only onto a regular file:
     // a recording that cannot be made leaves the speaker silent.
+#ifdef _WIN32
+    wav_fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+#else
     wav_fd = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+#endif
     if (wav_fd < 0)
         return false;
     struct stat st;
@@ -140,7 +144,9 @@ bool wav_open(const char* path)
         wav_fd = -1;
         return false;
     }
+#ifndef _WIN32
     fcntl(wav_fd, F_SETFL, fcntl(wav_fd, F_GETFL) & ~O_NONBLOCK);
+#endif
     wav_frames = 0;
     wav_wave = square_wave{};
     wav_wave.sample_rate = wav_rate;
