@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "fuzz/memory_pc.h"
 #include "hosts/virtual/dos_memory.h"
 #include "kliv/menviron.h"
 
@@ -139,8 +140,18 @@ expected model_search(const std::vector<uint8_t>& mem, uint16_t kb, uint16_t psp
         return e;
     }
     e.capacity = size_t(m.paragraphs(e.seg - 1)) * 16;
-    for (size_t i = 0; i < e.capacity; i++)
-        e.block.push_back(m.at(e.seg * 16 + uint32_t(i)));
+    // The block as far as it is read: through the empty string that ends
+    // it, or all of it when it has none.
+    uint32_t base = e.seg * 16;
+    size_t end = 0;
+    while (end < e.capacity && m.at(base + uint32_t(end)) != 0) {
+        while (end < e.capacity && m.at(base + uint32_t(end)) != 0)
+            end++;
+        end++;
+    }
+    size_t length = end < e.capacity ? end + 1 : e.capacity;
+    for (size_t i = 0; i < length; i++)
+        e.block.push_back(m.at(base + uint32_t(i)));
     return e;
 }
 
@@ -248,16 +259,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         lookup_names.resize(16);
     const std::string& ops = f[3];
 
-    std::vector<uint8_t> mem;
+    // One buffer for every run, rewritten as each input needs: an image of
+    // up to a megabyte built, copied or cleared anew for every run would be
+    // most of the run's time. DOS's memory is built again only when its size
+    // or strings change.
+    static std::vector<uint8_t> mem;
+    static uint16_t built_kb = 0;
+    static std::vector<std::string> built_master, built_env;
+    static vpc::dos_memory_image built;
+    mem.reserve(size_t(1023 + 63) * 1024);
     uint16_t psp = 0;
     if (zeroed) {
-        // At least 1 KB: the virtual PC builds its own memory for an empty image.
         mem.assign(size_t(kb ? kb : 1) * 1024, 0);
     } else {
-        uint8_t tail[256] = {};
-        vpc::dos_memory_image image = vpc::build_dos_memory(kb, master, env, tail);
-        mem = std::move(image.bytes);
-        psp = image.psp_segment;
+        if (built.bytes.empty() || built_kb != kb || built_master != master || built_env != env) {
+            uint8_t tail[256] = {};
+            built = vpc::build_dos_memory(kb, master, env, tail);
+            built_kb = kb;
+            built_master = master;
+            built_env = env;
+        }
+        mem.assign(built.bytes.begin(), built.bytes.end());
+        psp = built.psp_segment;
     }
     mem.resize(mem.size() + upper_kb * 1024, 0);
 
@@ -307,9 +330,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     expected want = handed ? model_handed(block) : model_search(mem, kb, psp);
 
     vpc::config c = fuzz::base_config();
-    c.memory = std::move(mem);  // the model has taken what it needs
-    c.psp_segment = psp;
-    c.memory_kb = kb;
+    c.memory.clear();
     c.fail_alloc = fail_copy;
     if (handed)
         c.master_block = block;
@@ -317,14 +338,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     values_seen.clear();
     info_null = false;
     seg_seen = 0;
-    vpc::virtual_pc m(c);
-    vpc::result r = m.run(program);
+    fuzz::memory_pc pc(std::move(c), mem, psp, kb);
+    const vpc::virtual_pc* m = &pc.inner();
+    vpc::result r = pc.run(program);
 
     if (r.stopped)
-        fuzz::finding("the search did not end", &m);
+        fuzz::finding("the search did not end", m);
     if (r.exit_code != want.exit_code) {
         std::fprintf(stderr, "exit code %d, the model says %d\n", r.exit_code, want.exit_code);
-        fuzz::finding("another end than the model's", &m);
+        fuzz::finding("another end than the model's", m);
     }
     if (want.exit_code != 0) {
         if (r.stderr_text != want.message) {

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
@@ -29,10 +30,23 @@
 
 namespace {
 
+// SGR sequences by number, so that a cell of the model is a few bytes to
+// copy and compare; 0 is "none yet".
+int sgr_id(const std::string& seq)
+{
+    static std::unordered_map<std::string, int> ids{{"", 0}};
+    auto it = ids.find(seq);
+    if (it != ids.end())
+        return it->second;
+    int id = int(ids.size());
+    ids.emplace(seq, id);
+    return id;
+}
+
 struct model_cell {
     bool foreign = true;  // the terminal's own text: never written by us
     char32_t cp = 0;
-    std::string sgr;
+    int sgr = 0;
 };
 
 struct model_terminal {
@@ -40,7 +54,7 @@ struct model_terminal {
     std::vector<model_cell> cells;
     int row = 0, col = 0;
     bool pending_wrap = false;
-    std::string sgr;  // the SGR sequence in force ("" unknown)
+    int sgr = 0;  // the SGR sequence in force (0 unknown)
     int visible = -1;
 
     model_cell& at(int r, int c) { return cells[size_t(r) * size_t(cols) + size_t(c)]; }
@@ -127,7 +141,7 @@ void play(model_terminal& t, const std::string& out, bool utf8)
                 t.col = t.col + n < t.cols ? t.col + n : t.cols - 1;
                 t.pending_wrap = false;
             } else if (final == 'm') {
-                t.sgr = out.substr(start, i - start);
+                t.sgr = sgr_id(out.substr(start, i - start));
             } else {
                 fail("an unexpected control sequence", out, start);
             }
@@ -159,7 +173,7 @@ void play(model_terminal& t, const std::string& out, bool utf8)
             if (cp >= 0x80 && cp <= 0x9F)
                 fail("a C1 control character in the output", out, i);
         }
-        if (t.sgr.empty())
+        if (t.sgr == 0)
             fail("a glyph written before any colours were set", out, i);
         if (t.pending_wrap) {
             t.col = 0;
@@ -174,34 +188,47 @@ void play(model_terminal& t, const std::string& out, bool utf8)
     }
 }
 
-std::string sgr_for(uint8_t attr, bool mono)
+// The SGR sequence an attribute is drawn in, as a number (sgr_id).
+int sgr_for(uint8_t attr, bool mono)
 {
-    pc::sgr_style s = pc::style_for_attr(attr, mono);
-    if (s == pc::style_for_attr(0x07, mono))
-        return "\033[0m";
-    char seq[40];
-    return std::string(seq, pc::sgr_sequence(s, seq, mono));
+    static int known[2][256] = {};
+    int& id = known[mono][attr];
+    if (id == 0) {
+        pc::sgr_style s = pc::style_for_attr(attr, mono);
+        char seq[40];
+        id = s == pc::style_for_attr(0x07, mono)
+                 ? sgr_id("\033[0m")
+                 : sgr_id(std::string(seq, pc::sgr_sequence(s, seq, mono)));
+    }
+    return id;
 }
 
 char32_t glyph_of(uint8_t ch, bool utf8)
 {
+    static char32_t known[2][256] = {};
+    static bool done[2][256] = {};
+    if (done[utf8][ch])
+        return known[utf8][ch];
     char g[4];
     size_t n = terminal::render_glyph(ch, utf8, g);
     char32_t cp = uint8_t(g[0]);
     if (utf8 && pc::utf8_decode(reinterpret_cast<const uint8_t*>(g), n, cp) <= 0)
         fuzz::finding("render_glyph gave malformed UTF-8");
+    done[utf8][ch] = true;
+    known[utf8][ch] = cp;
     return cp;
 }
 
 void check(model_terminal& t, const terminal::frame& f, bool utf8, bool mono)
 {
+    const int plain = sgr_id("\033[0m");
     int rows = f.rows < t.rows ? f.rows : t.rows, cols = f.cols < t.cols ? f.cols : t.cols;
     for (int r = 0; r < rows; r++)
         for (int c = 0; c < cols; c++) {
             const pc::cell& m = f.cells[size_t(r) * size_t(f.cols) + size_t(c)];
             const model_cell& s = t.at(r, c);
             if (terminal::render_is_plain_blank(m)) {
-                if (!s.foreign && (s.cp != U' ' || s.sgr != "\033[0m")) {
+                if (!s.foreign && (s.cp != U' ' || s.sgr != plain)) {
                     std::fprintf(stderr, "cell %d,%d\n", r, c);
                     fuzz::finding("a plain blank cell shows something else");
                 }
@@ -252,12 +279,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     f.cells = cells.data();
     f.rows = frows;
     f.cols = fcols;
+    // Whether the frame or the model changed since the last check: when
+    // neither did and the renderer sends nothing, the check would look at
+    // the same two screens again.
+    bool changed = true;
+    std::string out;
     auto present = [&](int scroll) {
         f.scroll = scroll;
-        std::string out;
+        out.clear();
         terminal::render_frame(st, f, o, out);
-        play(t, out, utf8);
-        check(t, f, utf8, mono);
+        if (changed || !out.empty()) {
+            play(t, out, utf8);
+            check(t, f, utf8, mono);
+        }
+        changed = false;
         f.scroll = 0;
     };
 
@@ -269,10 +304,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             size_t pos = (size_t(op) << 8 | next()) % cells.size();
             cells[pos].ch = next();
             cells[pos].attr = next();
+            changed = true;
         } else if (op < 0xD0) {
             f.cursor_row = next() % (frows + 2);
             f.cursor_col = next() % (fcols + 2);
             f.cursor_visible = op & 1;
+            changed = true;
             f.cursor_shape = (op >> 1) & 3;
             if (f.cursor_shape == 3)
                 f.cursor_shape = 0;
@@ -291,13 +328,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // What the terminal showed of ours may be gone.
             for (auto& c : t.cells)
                 if (!c.foreign)
-                    c = model_cell{false, U'?', "lost"};
-            t.sgr = "lost-sgr";
+                    c = model_cell{false, U'?', sgr_id("lost")};
+            t.sgr = sgr_id("lost-sgr");
+            changed = true;
         } else if (op == 0xD1) {
             size_t start = next() % cells.size(), count = next();
             uint8_t ch = next(), attr = next();
             for (size_t k = start; k < cells.size() && k < start + count; k++)
                 cells[k] = pc::cell{ch, attr};
+            changed = true;
         } else {
             present(0);
         }

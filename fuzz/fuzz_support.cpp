@@ -73,25 +73,62 @@ void write_scratch(const std::string& name, const std::string& bytes)
 
 namespace {
 
-// Virtual PCs without a conventional-memory image have nothing to shrink.
-template <class config_type>
-void smallest_memory(config_type& c, uint16_t kb)
+void put_word(std::vector<uint8_t>& memory, size_t address, uint16_t value)
 {
-    if constexpr (requires { c.memory_kb; })
-        c.memory_kb = kb;
+    if (address + 1 < memory.size()) {
+        memory[address] = uint8_t(value & 0xFF);
+        memory[address + 1] = uint8_t(value >> 8);
+    }
 }
+
+struct memory_key {
+    std::vector<std::string> master, env;
+    bool operator==(const memory_key&) const = default;
+};
 
 }  // namespace
 
-vpc::config base_config()
+void set_dos_memory(vpc::config& c)
 {
-    vpc::config c;
-    c.files = scratch_dir();
-    smallest_memory(c, 256);
-    return c;
+    static bool built = false;
+    static memory_key last;
+    static vpc::dos_memory_image image;
+    static uint16_t kb = 0;
+    memory_key key{c.master_given || !c.master.empty() ? c.master : c.env, c.env};
+    if (!built || !(key == last)) {
+        image = vpc::build_dos_memory(256, key.master, key.env, nullptr);
+        // The free block ends the chain; the memory ends one paragraph after
+        // its header, rounded up to the kilobyte.
+        uint16_t free_mcb = image.chain.back();
+        uint32_t top = (uint32_t(free_mcb) + 2 + 63) / 64 * 64;
+        kb = uint16_t(top / 64);
+        image.bytes.resize(size_t(kb) * 1024);
+        vpc::mcb_write(image.bytes, free_mcb, 'Z', 0, uint16_t(top - free_mcb - 1));
+        // The memory size the BIOS data area holds, the top of memory in
+        // the interpreter's PSP and in the program's.
+        put_word(image.bytes, 0x413, kb);
+        put_word(image.bytes, size_t(image.chain[1] + 1) * 16 + 2, uint16_t(top));
+        put_word(image.bytes, size_t(image.psp_segment) * 16 + 2, uint16_t(top));
+        last = std::move(key);
+        built = true;
+    }
+    c.memory = image.bytes;
+    c.psp_segment = image.psp_segment;
+    c.memory_kb = kb;
 }
 
-void set_memory_kb(vpc::config& c, uint16_t kb) { smallest_memory(c, kb); }
+vpc::config base_config()
+{
+    // Built once: the image of set_dos_memory is kept for the target's own
+    // environments.
+    static vpc::config base = [] {
+        vpc::config c;
+        c.files = scratch_dir();
+        set_dos_memory(c);
+        return c;
+    }();
+    return base;
+}
 
 pc::key_code key_for(uint8_t b)
 {
