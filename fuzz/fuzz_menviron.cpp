@@ -22,6 +22,7 @@
 // every value read are the model's; no read goes outside the image.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -243,8 +244,14 @@ void put(std::vector<uint8_t>& mem, size_t address, uint8_t b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 4)
-        return 0;
+    // Set-up bytes the input lacks count as 0, so that even the shortest
+    // input reaches the code under test.
+    uint8_t head[4] = {};
+    if (size < sizeof head) {
+        std::memcpy(head, data, size);
+        data = head;
+        size = sizeof head;
+    }
     const bool zeroed = data[0] & 1;
     const int fail_copy = (data[0] >> 1) & 3;
     const bool whole_range = data[0] & 8;

@@ -19,6 +19,7 @@
 // frame again sends nothing.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -254,8 +255,14 @@ void check(model_terminal& t, const terminal::frame& f, bool utf8, bool mono)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 5)
-        return 0;
+    // Set-up bytes the input lacks count as 0, so that even the shortest
+    // input reaches the code under test.
+    uint8_t head[5] = {};
+    if (size < sizeof head) {
+        std::memcpy(head, data, size);
+        data = head;
+        size = sizeof head;
+    }
     const int rows = 1 + data[0] % 40, cols = 1 + data[1] % 100;
     const bool utf8 = data[2] & 1, mono = data[2] & 2;
     int frows = rows + data[3] % 7 - 3, fcols = cols + data[4] % 7 - 3;
