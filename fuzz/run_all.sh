@@ -77,7 +77,6 @@ for t in "${targets[@]}"; do
   [ -f "$here/dict/$surface.dict" ] && flags+=(-dict="$here/dict/$surface.dict")
   [ "$jobs" -gt 1 ] && flags+=(-fork="$jobs")
   prefix="$build/fuzz/findings/$surface-"
-  before=$(ls "$prefix"* 2>/dev/null | wc -l)
   log="$build/fuzz/logs/$surface.log"
   start=$(date +%s)
   # In a process group of its own, so that a stop ends the forked jobs too.
@@ -89,8 +88,9 @@ for t in "${targets[@]}"; do
   rc=$?
   child=""
   elapsed=$(( $(date +%s) - start ))
-  after=$(ls "$prefix"* 2>/dev/null | wc -l)
-  found=$((after - before))
+  # What libFuzzer wrote, as it says; an input found before has the same name.
+  written=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | sort -u)
+  found=$(grep -c . <<<"$written")
   # The last status line: "#RUNS  ... cov: C ft: F" alone, "#RUNS: cov: C
   # ft: F ..." in fork mode, which prints no final statistics.
   last=$(grep -E '^#[0-9]+:?[[:space:]]' "$log" | grep ' cov: ' | tail -1)
@@ -102,7 +102,7 @@ for t in "${targets[@]}"; do
   if [ -n "$executed" ] && [ "$elapsed" -gt 0 ]; then speed=$((executed / elapsed)); fi
   status=ok
   if [ "$found" -gt 0 ]; then
-    status="FOUND: $(ls -t "$prefix"* | head -1)"
+    status="FOUND: $(tail -1 <<<"$written")"
   elif [ $rc -ne 0 ]; then
     status="exit $rc, see $log"
     found=1
