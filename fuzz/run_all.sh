@@ -7,16 +7,17 @@
 #   BUILD_DIR  a build configured with -DKLIV_FUZZ=ON (default: build-asan)
 #   SECONDS    time per target (default 15, or no limit when RUNS is given)
 #   RUNS       executions per target: a target stops when it has made them
-#   JOBS       processes per target (default 1); above 1 libFuzzer's fork mode
-#              runs that many at once, its corpus and coverage shared
+#   JOBS       processes per target (default 1), fuzzing at once into one
+#              corpus; RUNS is shared among them
 #   SURFACE    only these targets (e.g. options help_library); default: all
 # Each target keeps its growing corpus in BUILD_DIR/fuzz/work/SURFACE (seeded
 # from fuzz/corpus/SURFACE) and writes what it finds (crash-*, leak-*,
 # timeout-*, oom-*) to BUILD_DIR/fuzz/findings/; fuzz/dict/SURFACE.dict, when
-# there is one, is its dictionary. cov and ft are libFuzzer's: code edges
-# reached, and features (edges with hit counts and the like) seen. Reproduce a
-# finding with BUILD_DIR/fuzz/fuzz_SURFACE FILE. Exit status 1 when anything
-# was found.
+# there is one, is its dictionary. cov and ft are libFuzzer's, for the corpus
+# the run leaves: code edges reached, and features (edges with hit counts and
+# the like) seen. Logs: BUILD_DIR/fuzz/logs/SURFACE.log, and with JOBS above 1
+# one per process in BUILD_DIR/fuzz/logs/SURFACE/. Reproduce a finding with
+# BUILD_DIR/fuzz/fuzz_SURFACE FILE. Exit status 1 when anything was found.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$here/../build-asan"
@@ -73,29 +74,46 @@ for t in "${targets[@]}"; do
   [ -d "$here/corpus/$surface" ] && seeds=("$here/corpus/$surface")
   flags=(-timeout=10 -rss_limit_mb=2560 -print_final_stats=1)
   flags+=(-max_total_time="${seconds:-0}")
-  [ -n "$runs" ] && flags+=(-runs="$runs")
+  # Each process makes its share of the runs.
+  [ -n "$runs" ] && flags+=(-runs="$(( (runs + jobs - 1) / jobs ))")
   [ -f "$here/dict/$surface.dict" ] && flags+=(-dict="$here/dict/$surface.dict")
-  [ "$jobs" -gt 1 ] && flags+=(-fork="$jobs")
+  [ "$jobs" -gt 1 ] && flags+=(-jobs="$jobs" -workers="$jobs")
   prefix="$build/fuzz/findings/$surface-"
   log="$build/fuzz/logs/$surface.log"
+  # libFuzzer writes the log of each process to fuzz-N.log where it runs.
+  jobs_dir="$build/fuzz/logs/$surface"
+  rm -rf "$jobs_dir"
+  mkdir -p "$jobs_dir"
   start=$(date +%s)
-  # In a process group of its own, so that a stop ends the forked jobs too.
+  # In a process group of its own, so that a stop ends every process of it.
   set -m
-  nice -n 19 "$t" "${flags[@]}" -artifact_prefix="$prefix" "$work" "${seeds[@]}" >"$log" 2>&1 &
+  (cd "$jobs_dir" &&
+   exec nice -n 19 "$t" "${flags[@]}" -artifact_prefix="$prefix" "$work" "${seeds[@]}") \
+    >"$log" 2>&1 &
   child=$!
   set +m
   wait "$child"
   rc=$?
   child=""
   elapsed=$(( $(date +%s) - start ))
+  logs=("$log")
+  [ "$jobs" -gt 1 ] && logs+=("$jobs_dir"/fuzz-*.log)
   # What libFuzzer wrote, as it says; an input found before has the same name.
-  written=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | sort -u)
+  written=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "${logs[@]}" | sort -u)
   found=$(grep -c . <<<"$written")
-  # The last status line: "#RUNS  ... cov: C ft: F" alone, "#RUNS: cov: C
-  # ft: F ..." in fork mode, which prints no final statistics.
-  last=$(grep -E '^#[0-9]+:?[[:space:]]' "$log" | grep ' cov: ' | tail -1)
-  executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  [ -z "$executed" ] && executed=$(sed -E -n 's/^#([0-9]+).*/\1/p' <<<"$last")
+  # Each process's own log (the main one repeats them as they end).
+  counted=("$log")
+  [ "$jobs" -gt 1 ] && counted=("$jobs_dir"/fuzz-*.log)
+  executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "${counted[@]}" |
+             awk '{ n += $1 } END { if (NR) print n }')
+  # The coverage of the corpus: the last status line of a single process;
+  # of several, the corpus they left, read once more.
+  if [ "$jobs" -gt 1 ]; then
+    nice -n 19 "$t" -runs=0 -rss_limit_mb=2560 "$work" "${seeds[@]}" >"$jobs_dir/corpus.log" 2>&1
+    last=$(grep -E '^#[0-9]+[[:space:]]' "$jobs_dir/corpus.log" | grep ' cov: ' | tail -1)
+  else
+    last=$(grep -E '^#[0-9]+[[:space:]]' "$log" | grep ' cov: ' | tail -1)
+  fi
   cov=$(sed -E -n 's/.* cov: ([0-9]+).*/\1/p' <<<"$last")
   ft=$(sed -E -n 's/.* ft: ([0-9]+).*/\1/p' <<<"$last")
   speed=-
@@ -110,7 +128,7 @@ for t in "${targets[@]}"; do
   total_found=$((total_found + found))
   row "$surface" "${executed:--}" "$elapsed" "$speed" "${cov:--}" "${ft:--}" "$found" "$status"
   if [ "$found" -gt 0 ]; then
-    grep -m1 -E "ERROR:|fuzz finding|runtime error" "$log" | sed 's/^/    /'
+    grep -h -m1 -E "ERROR:|fuzz finding|runtime error" "${logs[@]}" | head -1 | sed 's/^/    /'
   fi
 done
 [ "$total_found" -eq 0 ]
