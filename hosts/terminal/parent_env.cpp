@@ -17,18 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/dos_process.h"
+
 extern char** environ;
 
 namespace terminal {
 
 namespace {
-
-// The name part of NAME=VALUE (the whole string when it has no "=").
-std::string env_name(const char* s)
-{
-    const char* eq = std::strchr(s, '=');
-    return eq ? std::string(s, size_t(eq - s)) : std::string(s);
-}
 
 // The NUL-separated strings of a process's environment; empty when the
 // system does not show it.
@@ -64,31 +59,10 @@ std::vector<std::string> read_process_environment(long pid)
 
 std::string build_block()
 {
-    std::string block;
-    std::vector<std::string> names;
-    for (char** e = environ; e && *e; ++e) {
-        if (**e == '\0')
-            continue;  // an empty string would end the block early
-        block.append(*e);
-        block.push_back('\0');
-        names.push_back(env_name(*e));
-    }
-    for (const std::string& s : read_process_environment(long(getppid()))) {
-        std::string name = env_name(s.c_str());
-        bool known = false;
-        for (const std::string& n : names)
-            if (n == name) {
-                known = true;
-                break;
-            }
-        if (known)
-            continue;
-        block.append(s);
-        block.push_back('\0');
-        names.push_back(name);
-    }
-    block.push_back('\0');  // the empty string that ends the block
-    return block;
+    std::vector<std::string> own;
+    for (char** e = environ; e && *e; ++e)
+        own.push_back(*e);
+    return hosts::merged_environment_block(own, read_process_environment(long(getppid())));
 }
 
 }  // namespace

@@ -2,20 +2,25 @@
 // memory is presented on the controlling terminal by difference, keys and the
 // mouse are decoded from its input, ticks come from the monotonic clock and
 // every wait sleeps. The terminal is given back as it was on every way out.
+// One class, its members defined by concern: terminal_pc.cpp (start and end),
+// present.cpp, input.cpp (input and waiting), signals.cpp (signals and
+// giving the terminal back), dos.cpp (the DOS facilities).
 #pragma once
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "hosts/file_table.h"
+#include "hosts/common/dos_host.h"
+#include "hosts/common/input_end.h"
+#include "hosts/common/timer.h"
 #include "hosts/terminal/decoder.h"
 #include "hosts/terminal/render.h"
 #include "pc/machine.h"
 
 namespace terminal {
 
-class terminal_pc final : public pc::machine {
+class terminal_pc final : public hosts::dos_host {
 public:
     // program: the program's name, which the echoed command line shows.
     terminal_pc(int argc, char** argv, const char* program);
@@ -27,68 +32,74 @@ public:
     // for main to return.
     int finish(int code);
 
-    // --- machine -------------------------------------------------------------
+    // --- machine: start and end (terminal_pc.cpp) ---------------------------
+    [[noreturn]] void exit(int code) override;
+    uint16_t dos_version() override { return 0x0500; }
+
+    // --- presenting (present.cpp) --------------------------------------------
     pc::video& vid() override { return video_; }
     bool set_video_mode(uint8_t mode, int rows) override;
     void beep() override;
+    void speaker(uint16_t hz) override;
+
+    // --- input and waiting (input.cpp) ---------------------------------------
+    bool enhanced_keyboard_present() override { return true; }
     bool key_peek(pc::key_code& k) override;
     pc::key_code key_read() override;
-    bool enhanced_keyboard_present() override { return true; }
     int mouse_reset() override;
     void mouse_watch(bool on) override;
     bool mouse_next(pc::mouse_event& e) override;
+    void wait_is_timed(bool timed) override { wait_timed_ = timed; }
     uint32_t ticks() override;
     void wait_ticks(uint16_t n) override;
     pc::dos_date date() override;
     pc::dos_time time_of_day() override;
     int64_t calendar_seconds() override;
-    void wait_is_timed(bool timed) override { wait_timed_ = timed; }
-    void speaker(uint16_t hz) override;
-    const uint8_t* psp() override { return psp_; }
-    const char* environment() override { return env_block_.data(); }
-    uint16_t dos_version() override { return 0x0500; }
-    int current_drive() override { return 2; }
-    bool current_directory(int drive, char* out, size_t size) override;
-    bool disk_free(int drive, pc::disk_space& out) override;
-    int file_open(const char* path) override;
-    int file_read(int handle, void* buffer, size_t count) override;
-    long file_seek(int handle, long offset, int whence) override;
-    void file_close(int handle) override;
-    bool file_exists(const char* path) override;
-    int run_command(const char* command) override;
-    void write_handle(int handle, const char* data, size_t count) override;
+
+    // --- breaks (signals.cpp) ------------------------------------------------
     bool take_break() override;
     [[noreturn]] void break_default() override;
-    void* allocate(size_t size) override;
-    void release(void* block) override;
-    [[noreturn]] void exit(int code) override;
-    const char* master_environment_block() override;
 
-    // The host path of a DOS path ("\" or "/" separators, an optional drive,
-    // names matched without regard to case where the exact one is missing).
-    std::string host_path(const char* dos_path) const;
+    // --- the DOS facilities (dos.cpp) ----------------------------------------
+    bool current_directory(int drive, char* out, size_t size) override;
+    bool disk_free(int drive, pc::disk_space& out) override;
+    int run_command(const char* command) override;
+    void write_handle(int handle, const char* data, size_t count) override;
+    const char* master_environment_block() override;
+    // The host path of a DOS path: drive C: is the host's own file system,
+    // relative paths start in the process's current folder.
+    std::string host_path(const char* dos_path) const override;
 
 private:
+    static constexpr int64_t ns_per_s = 1000000000;
+    static constexpr int64_t tick_ns = int64_t(hosts::tick_counts * 1000000000ull / hosts::pit_hz);  // about 54.9 ms
+    static constexpr int64_t esc_wait_ns = 50 * 1000000;  // a lone Esc is told from a sequence
+    static constexpr int64_t report_wait_ns = 300 * 1000000;  // the time limit of a cursor report
+
+    // terminal_pc.cpp
     void start_terminal();
-    void enter_raw();
-    void leave_raw();
-    void give_back(bool final_position);
+    // present.cpp
     void present();
     void write_tty(const char* data, size_t n);
+    // input.cpp
     // Waits up to timeout_ns (-1: no limit) for input or a signal, then takes
     // in what came. Returns at once when something was taken in.
     void pump(int64_t timeout_ns);
     void take_input(const uint8_t* data, size_t n);
     void decode_ready(bool timed_out);
-    void handle_signals();
     void queue_key(pc::key_code k);
     bool keyboard_full() const { return key_count_ >= key_capacity; }
     // No terminal: what an empty poll means once the input has ended.
     void input_ended_poll(bool blocking);
+    bool ask_cursor_report();
     int64_t now_ns() const;
     uint64_t counts_now() const;
+    // signals.cpp
+    void enter_raw();
+    void leave_raw();
+    void give_back(bool final_position);
     void update_restore_text();
-    bool ask_cursor_report();
+    void handle_signals();
 
     pc::video video_;
     render_state shown_;
@@ -118,8 +129,7 @@ private:
 
     int empty_polls_ = 0;      // empty key polls since the last wait
     bool wait_timed_ = false;  // the wait now polling ends at a time of its own
-    int untimed_polls_ = 0;    // empty polls at the end of input in an untimed wait
-    bool stand_in_given_ = false;
+    hosts::input_end input_end_;
 
     int64_t start_mono_ns_ = 0;
     uint64_t start_counts_of_day_ = 0;  // timer counts since midnight at start
@@ -139,11 +149,6 @@ private:
     int64_t resume_report_deadline_ = 0;  // 0: no report awaited
     int stops_seen_ = 0;
 
-    uint8_t psp_[256] = {};
-    std::vector<char> env_block_;
-    hosts::file_table files_;
-    // The program's memory: held until the program ends, as DOS holds it.
-    std::vector<void*> blocks_;
     std::string program_;
 };
 

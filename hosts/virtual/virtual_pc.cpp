@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
+#include "hosts/common/dos_path.h"
+#include "hosts/common/text.h"
+#include "hosts/common/timer.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
 #include "pc/palette.h"
@@ -18,9 +20,8 @@ namespace vpc {
 
 namespace {
 
-constexpr uint64_t pit_hz = 1193180;
-constexpr uint64_t tick_counts = 65536;
-constexpr uint32_t ticks_per_day = 0x1800B0;
+using hosts::pit_hz;
+using hosts::tick_counts;
 // A poll that finds nothing lets this much virtual time pass.
 constexpr uint64_t poll_quantum = tick_counts / 16;
 
@@ -28,14 +29,6 @@ struct exit_signal {
     int code;
 };
 struct stop_signal {};
-
-std::string lower(std::string s)
-{
-    for (auto& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return s;
-}
 
 }  // namespace
 
@@ -146,18 +139,8 @@ virtual_pc::virtual_pc(const config& c) : config_(c)
     video_.cursor[0].row = pc::video_clamp_row(video_, c.cursor_row);
     video_.cursor[0].col = pc::video_clamp_col(video_, c.cursor_col);
 
-    size_t n = std::min<size_t>(c.tail.size(), 126);
-    psp_[0] = 0xCD;
-    psp_[1] = 0x20;
-    psp_[0x80] = uint8_t(n);
-    std::memcpy(psp_ + 0x81, c.tail.data(), n);
-    psp_[0x81 + n] = 0x0D;
-
-    for (auto& s : c.env) {
-        env_block_.insert(env_block_.end(), s.begin(), s.end());
-        env_block_.push_back('\0');
-    }
-    env_block_.push_back('\0');
+    hosts::psp_init(psp_, c.tail);
+    env_block_ = hosts::environment_block(c.env);
 
     if (!c.memory.empty()) {
         memory_.bytes = c.memory;
@@ -188,8 +171,6 @@ virtual_pc::virtual_pc(const config& c) : config_(c)
 
 virtual_pc::~virtual_pc()
 {
-    for (void* b : blocks_)
-        std::free(b);
     files_.close_all();
     if (stdout_file_)
         std::fclose(stdout_file_);
@@ -263,7 +244,7 @@ void virtual_pc::advance(uint64_t counts)
 
 uint32_t virtual_pc::ticks()
 {
-    return uint32_t(((start_counts_of_day_ + pit_) / tick_counts) % ticks_per_day);
+    return hosts::ticks_of_counts(start_counts_of_day_ + pit_);
 }
 
 void virtual_pc::wait_ticks(uint16_t n)
@@ -407,81 +388,7 @@ bool virtual_pc::disk_free(int drive, pc::disk_space& out)
 
 std::string virtual_pc::host_path(const char* dos_path) const
 {
-    std::string p = dos_path;
-    if (p.size() >= 2 && p[1] == ':') {
-        if (p[0] != 'c' && p[0] != 'C')
-            return "";
-        p = p.substr(2);
-    }
-    for (auto& ch : p)
-        if (ch == '\\')
-            ch = '/';
-    std::string dir = config_.cwd;
-    if (dir.size() >= 2 && dir[1] == ':')
-        dir = dir.substr(2);
-    for (auto& ch : dir)
-        if (ch == '\\')
-            ch = '/';
-    std::string full = !p.empty() && p[0] == '/' ? p : dir + "/" + p;
-    // Walk the components, matching names without regard to case as DOS does;
-    // ".." stops at the root of the drive.
-    std::vector<std::string> parts;
-    size_t i = 0;
-    while (i <= full.size()) {
-        size_t j = full.find('/', i);
-        if (j == std::string::npos)
-            j = full.size();
-        std::string part = full.substr(i, j - i);
-        if (part == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        i = j + 1;
-    }
-    namespace fs = std::filesystem;
-    fs::path at = config_.files;
-    for (auto& part : parts) {
-        fs::path exact = at / part;
-        std::error_code ec;
-        if (fs::exists(exact, ec)) {
-            at = exact;
-            continue;
-        }
-        bool found = false;
-        if (fs::is_directory(at, ec)) {
-            for (auto& entry : fs::directory_iterator(at, ec)) {
-                if (lower(entry.path().filename().string()) == lower(part)) {
-                    at = entry.path();
-                    found = true;
-                    break;
-                }
-            }
-        }
-        if (!found)
-            at = exact;
-    }
-    return at.string();
-}
-
-int virtual_pc::file_open(const char* path) { return files_.open(host_path(path)); }
-
-int virtual_pc::file_read(int handle, void* buffer, size_t count)
-{
-    return files_.read(handle, buffer, count);
-}
-
-long virtual_pc::file_seek(int handle, long offset, int whence)
-{
-    return files_.seek(handle, offset, whence);
-}
-
-void virtual_pc::file_close(int handle) { files_.close(handle); }
-
-bool virtual_pc::file_exists(const char* path)
-{
-    return hosts::file_table::is_file(host_path(path));
+    return hosts::host_path(dos_path, {config_.files, config_.cwd});
 }
 
 int virtual_pc::run_command(const char* command)
@@ -489,14 +396,11 @@ int virtual_pc::run_command(const char* command)
     if (config_.trace)
         log_line("trace " + std::to_string(pit_ / tick_counts) + " run " + command);
     // The interpreter's own pause: its message and one key.
-    std::string c = lower(command);
+    std::string c = hosts::lower_ascii(command);
     while (!c.empty() && c.back() == ' ')
         c.pop_back();
-    if (c == "pause") {
-        pc::dos_write(*this, 1, "Press any key to continue . . .");
-        pc::dos_read_char(*this, false);
-        pc::dos_write(*this, 1, "\n");
-    }
+    if (c == "pause")
+        hosts::interpreter_pause(*this);
     return 0;
 }
 
@@ -515,15 +419,8 @@ void virtual_pc::write_handle(int handle, const char* data, size_t count)
         result_.stdout_text.append(data, count);
         return;
     }
-    if (handle != 1 && handle != 2)
-        return;
-    for (size_t i = 0; i < count; i++) {
-        uint8_t b = uint8_t(data[i]);
-        if (b == '\n')
-            pc::video_teletype(video_, '\r');
-        if (pc::video_teletype(video_, b))
-            beep();
-    }
+    if (handle == 1 || handle == 2)
+        hosts::console_write(*this, data, count);
 }
 
 bool virtual_pc::take_break()
@@ -548,19 +445,7 @@ void* virtual_pc::allocate(size_t size)
     allocations_++;
     if (config_.fail_alloc && allocations_ == config_.fail_alloc)
         return nullptr;
-    void* b = std::calloc(1, size ? size : 1);
-    if (b)
-        blocks_.push_back(b);
-    return b;
-}
-
-void virtual_pc::release(void* block)
-{
-    auto it = std::find(blocks_.begin(), blocks_.end(), block);
-    if (it != blocks_.end()) {
-        std::free(*it);
-        blocks_.erase(it);
-    }
+    return dos_host::allocate(size);
 }
 
 const uint8_t* virtual_pc::dos_memory(uint32_t address, size_t n)

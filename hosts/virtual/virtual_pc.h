@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/file_table.h"
+#include "hosts/common/dos_host.h"
 #include "hosts/virtual/dos_memory.h"
 #include "pc/machine.h"
 
@@ -78,7 +78,7 @@ struct result {
 
 using program_main = void (*)(pc::machine&);
 
-class virtual_pc final : public pc::machine {
+class virtual_pc final : public hosts::dos_host {
 public:
     explicit virtual_pc(const config& c);
     ~virtual_pc() override;
@@ -102,23 +102,14 @@ public:
     pc::dos_time time_of_day() override;
     int64_t calendar_seconds() override;
     void speaker(uint16_t hz) override;
-    const uint8_t* psp() override { return psp_; }
-    const char* environment() override { return env_block_.data(); }
     uint16_t dos_version() override { return config_.dos_version; }
-    int current_drive() override { return 2; }
     bool current_directory(int drive, char* out, size_t size) override;
     bool disk_free(int drive, pc::disk_space& out) override;
-    int file_open(const char* path) override;
-    int file_read(int handle, void* buffer, size_t count) override;
-    long file_seek(int handle, long offset, int whence) override;
-    void file_close(int handle) override;
-    bool file_exists(const char* path) override;
     int run_command(const char* command) override;
     void write_handle(int handle, const char* data, size_t count) override;
     bool take_break() override;
     [[noreturn]] void break_default() override;
     void* allocate(size_t size) override;
-    void release(void* block) override;
     [[noreturn]] void exit(int code) override;
     const uint8_t* dos_memory(uint32_t address, size_t n) override;
     uint16_t bios_memory_kb() override { return config_.memory_kb; }
@@ -133,8 +124,8 @@ public:
     // --- for tests and the runner -------------------------------------------
     const config& settings() const { return config_; }
     const pc::video& screen() const { return video_; }
-    // The host path of a DOS path on drive C: ("" when it cannot be mapped).
-    std::string host_path(const char* dos_path) const;
+    // The host path of a DOS path: under the --files folder, from --cwd.
+    std::string host_path(const char* dos_path) const override;
     // Screen text of the active page, one UTF-8 line per row.
     std::vector<std::string> screen_text() const;
     std::vector<std::string> screen_attrs() const;
@@ -152,8 +143,6 @@ private:
 
     config config_;
     pc::video video_;
-    uint8_t psp_[256] = {};
-    std::vector<char> env_block_;
     dos_memory_image memory_;
     std::vector<pc::key_code> keys_;
     std::vector<pc::mouse_event> mouse_events_;
@@ -168,8 +157,6 @@ private:
     std::vector<uint32_t> snaps_;
     uint16_t tone_ = 0;
     int allocations_ = 0;
-    std::vector<void*> blocks_;
-    hosts::file_table files_;
     result result_;
     std::FILE* stdout_file_ = nullptr;
 };

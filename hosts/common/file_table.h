@@ -1,6 +1,6 @@
 // The open files of a host: a DOS handle is an index into a table of C
-// streams opened for reading. Both hosts keep their files this way; only how
-// a DOS path becomes a host path differs.
+// streams opened for reading. Every host keeps its files this way; only how
+// a DOS path becomes a host path differs (dos_path.h).
 #pragma once
 #include <cstddef>
 #include <cstdio>

@@ -1,0 +1,106 @@
+// From a DOS path to a host path: drive and separators, the current
+// directory of a drive with a root folder, and the case-blind walk along the
+// components. Only std::filesystem, so every host can use it.
+#include "hosts/common/dos_path.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "hosts/common/text.h"
+
+namespace hosts {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void slashes(std::string& p)
+{
+    for (auto& ch : p)
+        if (ch == '\\')
+            ch = '/';
+}
+
+// The components between the slashes, empty ones left out.
+std::vector<std::string> components(const std::string& p)
+{
+    std::vector<std::string> parts;
+    size_t i = 0;
+    while (i <= p.size()) {
+        size_t j = p.find('/', i);
+        if (j == std::string::npos)
+            j = p.size();
+        if (j > i)
+            parts.push_back(p.substr(i, j - i));
+        i = j + 1;
+    }
+    return parts;
+}
+
+// The entry of the folder at whose name differs from part only in case;
+// empty when there is none.
+std::string case_blind_entry(const fs::path& at, const std::string& part)
+{
+    std::error_code ec;
+    fs::path folder = at.empty() ? fs::path(".") : at;
+    if (!fs::is_directory(folder, ec))
+        return "";
+    std::string want = lower_ascii(part);
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (lower_ascii(name) == want)
+            return name;
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string host_path(const std::string& dos_path, const dos_drive& drive)
+{
+    std::string p = dos_path;
+    if (p.size() >= 2 && p[1] == ':') {
+        if (p[0] != 'c' && p[0] != 'C')
+            return "";
+        p = p.substr(2);
+    }
+    slashes(p);
+    std::vector<std::string> parts;
+    fs::path at;
+    if (!drive.root) {
+        if (p.empty())
+            return "";
+        if (p[0] == '/')
+            at = "/";
+        parts = components(p);
+    } else {
+        std::string dir = drive.cwd;
+        if (dir.size() >= 2 && dir[1] == ':')
+            dir = dir.substr(2);
+        slashes(dir);
+        // ".." stops at the root of the drive.
+        for (const std::string& part : components(!p.empty() && p[0] == '/' ? p : dir + "/" + p)) {
+            if (part == "..") {
+                if (!parts.empty())
+                    parts.pop_back();
+            } else if (part != ".") {
+                parts.push_back(part);
+            }
+        }
+        at = *drive.root;
+    }
+    for (const std::string& part : parts) {
+        fs::path exact = at / part;
+        std::error_code ec;
+        if (part == "." || part == ".." || fs::exists(exact, ec)) {
+            at = exact;
+            continue;
+        }
+        std::string found = case_blind_entry(at, part);
+        at = found.empty() ? exact : at / found;
+    }
+    return at.string();
+}
+
+}  // namespace hosts

@@ -1,0 +1,27 @@
+// DOS path handling for every host: "\" and "/" both separate, drive C: is
+// the only drive, and a name that is not there as written is looked up
+// without regard to case, as DOS matches names.
+#pragma once
+#include <optional>
+#include <string>
+
+namespace hosts {
+
+// How drive C: lies on the host.
+struct dos_drive {
+    // The host folder that is the root of drive C:. None: the drive is the
+    // host's own file system - an absolute path starts at its root, a relative
+    // one at the process's current folder, and "." and ".." are the host's.
+    std::optional<std::string> root;
+    // With a root: the current directory of drive C: ("C:\SUB" or "\SUB"),
+    // which relative paths start from; ".." stops at the root.
+    std::string cwd;
+};
+
+// The host path of a DOS path in the host's own encoding: "" for another
+// drive, or for an empty path on a drive without a root folder. Each component is
+// the existing entry of that name, else the one whose name differs only in
+// case, else the name as written.
+std::string host_path(const std::string& dos_path, const dos_drive& drive);
+
+}  // namespace hosts

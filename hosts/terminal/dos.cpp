@@ -1,0 +1,163 @@
+// The DOS facilities on the terminal host: the current directory and free
+// space of the folder we run in, paths as the host's files, the command
+// interpreter (sh, with the terminal in its own mode meanwhile), console
+// writes and the master environment.
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/ioctl.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "hosts/common/dos_path.h"
+#include "hosts/common/dos_process.h"
+#include "hosts/common/text.h"
+#include "hosts/terminal/parent_env.h"
+#include "hosts/terminal/signals.h"
+#include "hosts/terminal/terminal_pc.h"
+
+namespace terminal {
+
+// --- DOS -------------------------------------------------------------------------
+
+bool terminal_pc::current_directory(int drive, char* out, size_t size)
+{
+    if ((drive != 0 && drive != 3) || size == 0)
+        return false;
+    char buf[4096];
+    if (!::getcwd(buf, sizeof buf))
+        return false;
+    const char* p = buf;
+    while (*p == '/')
+        p++;
+    std::string d = hosts::utf8_to_cp437(p);
+    for (auto& ch : d)
+        if (ch == '/')
+            ch = '\\';
+    std::strncpy(out, d.c_str(), size - 1);
+    out[size - 1] = '\0';
+    return true;
+}
+
+bool terminal_pc::disk_free(int drive, pc::disk_space& out)
+{
+    if (drive != 0 && drive != 3)
+        return false;
+    struct statvfs fs;
+    if (::statvfs(".", &fs) != 0)
+        return false;
+    // The DOS call counts in 16 bits: clusters of up to 64 sectors of 512
+    // bytes, so a large disk is reported as about 2 GB, as later DOS versions do.
+    uint64_t total = uint64_t(fs.f_blocks) * fs.f_frsize;
+    uint64_t avail = uint64_t(fs.f_bavail) * fs.f_frsize;
+    uint64_t spc = 1;
+    while (spc < 64 && total / (512 * spc) > 65535)
+        spc *= 2;
+    uint64_t cluster = 512 * spc;
+    uint64_t tc = total / cluster, fc = avail / cluster;
+    out.bytes_per_sector = 512;
+    out.sectors_per_cluster = uint16_t(spc);
+    out.total_clusters = uint16_t(tc > 65535 ? 65535 : tc);
+    out.free_clusters = uint16_t(fc > 65535 ? 65535 : fc);
+    return true;
+}
+
+std::string terminal_pc::host_path(const char* dos_path) const
+{
+    return hosts::host_path(hosts::cp437_to_utf8(dos_path), {});
+}
+
+int terminal_pc::run_command(const char* command)
+{
+    std::string c = hosts::lower_ascii(command);
+    while (!c.empty() && (c.back() == ' ' || c.back() == '\t'))
+        c.pop_back();
+    size_t lead = c.find_first_not_of(" \t");
+    c = lead == std::string::npos ? "" : c.substr(lead);
+    if (c == "pause") {
+        hosts::interpreter_pause(*this);
+        return 0;
+    }
+
+    // The terminal in its normal mode while the command runs, the cursor where
+    // the program left it; the interrupt and quit keys are the command's.
+    bool had_tty = tty_ >= 0 && raw_;
+    if (had_tty) {
+        present();
+        give_back(false);
+    }
+    std::string cmd = hosts::cp437_to_utf8(command);
+    struct sigaction ignore{}, old_int{}, old_quit{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &old_int);
+    sigaction(SIGQUIT, &ignore, &old_quit);
+    int status = -1;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        struct sigaction dfl{};
+        dfl.sa_handler = SIG_DFL;
+        sigemptyset(&dfl.sa_mask);
+        for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH, SIGTERM,
+                        SIGHUP, SIGPIPE})
+            sigaction(sig, old_int.sa_handler == SIG_IGN && sig == SIGINT ? &ignore : &dfl,
+                      nullptr);
+        ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int result = -1;
+    if (pid > 0) {
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (WIFEXITED(status))
+            result = WEXITSTATUS(status);
+        else if (WIFSIGNALED(status))
+            result = 128 + WTERMSIG(status);
+    }
+    sigaction(SIGINT, &old_int, nullptr);
+    sigaction(SIGQUIT, &old_quit, nullptr);
+
+    if (had_tty) {
+        enter_raw();
+        // What the command printed is the terminal's own text now: unknown to
+        // the program, which finds blanks there; the cursor is where it left it.
+        struct winsize ws{};
+        int rows = shown_.rows, cols = shown_.cols;
+        if (ioctl(tty_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+            rows = ws.ws_row;
+            cols = ws.ws_col;
+        }
+        render_init(shown_, rows, cols);
+        presented_valid_ = false;
+        for (auto& cell : video_.cells)
+            cell = pc::blank_cell;
+        if (ask_cursor_report()) {
+            pc::cursor_pos& cur = video_.cursor[video_.active_page];
+            cur.row = pc::video_clamp_row(video_, report_row_);
+            cur.col = pc::video_clamp_col(video_, report_col_);
+            floor_row_ = cur.row;
+            floor_col_ = cur.col;
+        }
+        update_restore_text();
+    }
+    return result;
+}
+
+void terminal_pc::write_handle(int handle, const char* data, size_t count)
+{
+    if (handle != 1 && handle != 2)
+        return;
+    if (console_[handle])
+        hosts::console_write(*this, data, count);
+    else
+        write_all_fd(handle, data, count);
+}
+
+const char* terminal_pc::master_environment_block()
+{
+    return parent_environment_block();
+}
+
+}  // namespace terminal

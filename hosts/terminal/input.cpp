@@ -1,0 +1,355 @@
+// Input and waiting on the terminal host: the poll that sleeps until a key,
+// a signal or a deadline, the decoder's events as BIOS keys, mouse events
+// and cursor reports, the end of input, and the clock the waits keep to.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include "hosts/common/timer.h"
+#include "hosts/terminal/signals.h"
+#include "hosts/terminal/terminal_pc.h"
+
+namespace terminal {
+
+using hosts::pit_hz;
+using hosts::tick_counts;
+
+// --- keys ------------------------------------------------------------------------
+
+int64_t terminal_pc::now_ns() const
+{
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * ns_per_s + t.tv_nsec;
+}
+
+uint64_t terminal_pc::counts_now() const
+{
+    uint64_t us = uint64_t(now_ns() - start_mono_ns_) / 1000;
+    return start_counts_of_day_ + us / 1000000 * pit_hz + us % 1000000 * pit_hz / 1000000;
+}
+
+void terminal_pc::queue_key(pc::key_code k)
+{
+    if (keyboard_full())
+        return;  // the BIOS buffer is full: the key is lost, as on the PC
+    keys_[(key_first_ + key_count_) % key_capacity] = k;
+    key_count_++;
+}
+
+void terminal_pc::decode_ready(bool timed_out)
+{
+    input_event ev;
+    while (!keyboard_full() && decoder_next(decoder_, timed_out, ev)) {
+        switch (ev.kind) {
+        case input_kind::key:
+            queue_key(ev.key);
+            break;
+        case input_kind::mouse: {
+            if (!mouse_on_ || mouse_events_.size() >= 32)
+                break;
+            mouse_events_.push_back(ev.mouse);
+            if (ev.mouse.action == pc::mouse_action::press) {
+                int b = int(ev.mouse.button);
+                int64_t now = now_ns();
+                if (last_press_ns_[b] && now - last_press_ns_[b] < 400 * 1000000) {
+                    pc::mouse_event dbl = ev.mouse;
+                    dbl.action = pc::mouse_action::double_click;
+                    mouse_events_.push_back(dbl);
+                    last_press_ns_[b] = 0;
+                } else {
+                    last_press_ns_[b] = now;
+                }
+            }
+            break;
+        }
+        case input_kind::cursor_report:
+            got_report_ = true;
+            report_row_ = ev.row;
+            report_col_ = ev.col;
+            if (resume_report_deadline_ != 0) {
+                resume_report_deadline_ = 0;
+                decoder_.options.expect_cpr = false;
+                // The cursor is not where the stop left it: the shell wrote
+                // there, and the program's next output belongs below that.
+                int row = pc::video_clamp_row(video_, ev.row);
+                int col = pc::video_clamp_col(video_, ev.col);
+                if ((row != restore_row_ || col != 0) &&
+                    (floor_row_ < row || (floor_row_ == row && floor_col_ < col))) {
+                    floor_row_ = row;
+                    floor_col_ = col;
+                }
+            }
+            break;
+        case input_kind::none:
+            break;
+        }
+    }
+    if (decoder_pending(decoder_)) {
+        if (esc_deadline_ == 0)
+            esc_deadline_ = now_ns() + esc_wait_ns;
+    } else {
+        esc_deadline_ = 0;
+    }
+}
+
+void terminal_pc::take_input(const uint8_t* data, size_t n)
+{
+    while (n > 0) {
+        size_t used = decoder_push(decoder_, data, n);
+        data += used;
+        n -= used;
+        decode_ready(false);
+        if (used == 0)
+            break;  // the keyboard is full: the rest is dropped
+    }
+}
+
+void terminal_pc::pump(int64_t timeout_ns)
+{
+    handle_signals();
+    int64_t now = now_ns();
+    bool esc_limited = false;
+    if (esc_deadline_ != 0) {
+        int64_t left = esc_deadline_ - now;
+        if (left <= 0) {
+            decode_ready(true);
+            esc_deadline_ = 0;
+            return;
+        }
+        if (timeout_ns < 0 || left < timeout_ns) {
+            timeout_ns = left;
+            esc_limited = true;
+        }
+    }
+    if (resume_report_deadline_ != 0) {
+        // A report that never comes must not keep keys read as reports.
+        int64_t left = resume_report_deadline_ > now ? resume_report_deadline_ - now : 0;
+        if (timeout_ns < 0 || left < timeout_ns)
+            timeout_ns = left;
+    }
+    struct pollfd fds[2];
+    int n = 0;
+    if (g_wake[0] >= 0)
+        fds[n++] = {g_wake[0], POLLIN, 0};
+    int input_index = -1;
+    if (input_fd_ >= 0 && !input_eof_ && !keyboard_full() && decoder_.len < decoder_capacity) {
+        input_index = n;
+        fds[n++] = {input_fd_, POLLIN, 0};
+    }
+    int ms = timeout_ns < 0 ? -1 : int((timeout_ns + 999999) / 1000000);
+    int r = ::poll(fds, nfds_t(n), ms);
+    if (r < 0) {
+        handle_signals();
+        return;
+    }
+    if (g_wake[0] >= 0 && (fds[0].revents & POLLIN)) {
+        char buf[64];
+        while (::read(g_wake[0], buf, sizeof buf) > 0) {
+        }
+        handle_signals();
+    }
+    if (input_index >= 0 && fds[input_index].revents) {
+        uint8_t buf[decoder_capacity];
+        size_t room = decoder_capacity - decoder_.len;
+        ssize_t got = ::read(input_fd_, buf, room);
+        if (got > 0) {
+            take_input(buf, size_t(got));
+        } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+            input_eof_ = true;
+            decode_ready(true);
+        }
+    }
+    if (esc_limited && esc_deadline_ != 0 && now_ns() >= esc_deadline_) {
+        decode_ready(true);
+        esc_deadline_ = 0;
+    }
+}
+
+void terminal_pc::input_ended_poll(bool blocking)
+{
+    switch (input_end_.empty_poll(blocking, wait_timed_)) {
+    case hosts::input_end::verdict::wait_on:
+        return;
+    case hosts::input_end::verdict::enter:
+        queue_key(pc::keys::enter);
+        return;
+    case hosts::input_end::verdict::end:
+        exit(0);
+    }
+}
+
+bool terminal_pc::key_peek(pc::key_code& k)
+{
+    if (g_break) {
+        g_break = 0;
+        queue_key(pc::keys::ctrl_letter('c'));  // Ctrl-C typed: a key, as on the PC
+    }
+    pump(0);
+    if (key_count_ == 0) {
+        present();
+        if (input_eof_)
+            input_ended_poll(false);
+    }
+    if (key_count_ == 0) {
+        // Nothing typed: a little time passes. A program that polls again and
+        // again without waiting sleeps longer between polls.
+        empty_polls_++;
+        int64_t quantum = empty_polls_ > 3 ? tick_ns / 4 : tick_ns / 16;
+        int64_t deadline = now_ns() + quantum;
+        for (;;) {
+            int64_t left = deadline - now_ns();
+            if (left <= 0 || key_count_ > 0)
+                break;
+            pump(left);
+            if (need_present_) {
+                need_present_ = false;
+                present();
+            }
+        }
+    }
+    if (key_count_ == 0)
+        return false;
+    empty_polls_ = 0;
+    k = keys_[key_first_];
+    return true;
+}
+
+pc::key_code terminal_pc::key_read()
+{
+    empty_polls_ = 0;
+    for (;;) {
+        if (g_break) {
+            g_break = 0;
+            queue_key(pc::keys::ctrl_letter('c'));
+        }
+        if (key_count_ > 0) {
+            pc::key_code k = keys_[key_first_];
+            key_first_ = (key_first_ + 1) % key_capacity;
+            key_count_--;
+            return k;
+        }
+        present();
+        need_present_ = false;
+        if (input_eof_) {
+            input_ended_poll(true);
+            continue;
+        }
+        pump(-1);
+    }
+}
+
+// Asks the terminal where its cursor stands and waits for the answer up to
+// the time limit; true with report_row_ and report_col_ set.
+bool terminal_pc::ask_cursor_report()
+{
+    write_tty("\033[6n", 4);
+    decoder_.options.expect_cpr = true;
+    got_report_ = false;
+    int64_t deadline = now_ns() + report_wait_ns;
+    while (!got_report_) {
+        int64_t left = deadline - now_ns();
+        if (left <= 0)
+            break;
+        pump(left);
+    }
+    decoder_.options.expect_cpr = false;
+    return got_report_;
+}
+
+
+// --- mouse ---------------------------------------------------------------------
+
+int terminal_pc::mouse_reset()
+{
+    mouse_events_.clear();
+    if (tty_ < 0)
+        return -2;
+    const char* term = std::getenv("TERM");
+    if (term && (std::strcmp(term, "dumb") == 0 || std::strcmp(term, "linux") == 0))
+        return -2;  // no xterm mouse reports there
+    return 3;
+}
+
+void terminal_pc::mouse_watch(bool on)
+{
+    if (tty_ < 0 || on == mouse_on_)
+        return;
+    if (on) {
+        write_tty("\033[?1000h\033[?1006h", 16);
+        mouse_ever_ = true;
+    } else {
+        write_tty("\033[?1006l\033[?1000l", 16);
+        mouse_events_.clear();
+    }
+    mouse_on_ = on;
+    update_restore_text();
+}
+
+bool terminal_pc::mouse_next(pc::mouse_event& e)
+{
+    pump(0);
+    if (mouse_events_.empty())
+        return false;
+    e = mouse_events_.front();
+    mouse_events_.erase(mouse_events_.begin());
+    return true;
+}
+
+// --- time ----------------------------------------------------------------------
+
+uint32_t terminal_pc::ticks()
+{
+    return hosts::ticks_of_counts(counts_now());
+}
+
+void terminal_pc::wait_ticks(uint16_t n)
+{
+    empty_polls_ = 0;
+    present();
+    if (n == 0)
+        return;
+    uint64_t target = (counts_now() / tick_counts + n) * tick_counts;
+    for (;;) {
+        uint64_t now = counts_now();
+        if (now >= target)
+            break;
+        int64_t left = int64_t((target - now) * 1000000000ull / pit_hz) + 1;
+        pump(left);
+        if (need_present_) {
+            need_present_ = false;
+            present();
+        }
+    }
+}
+
+pc::dos_date terminal_pc::date()
+{
+    time_t t = std::time(nullptr);
+    struct tm lt;
+    localtime_r(&t, &lt);
+    return {uint16_t(lt.tm_year + 1900), uint8_t(lt.tm_mon + 1), uint8_t(lt.tm_mday),
+            uint8_t(lt.tm_wday)};
+}
+
+pc::dos_time terminal_pc::time_of_day()
+{
+    struct timespec real;
+    clock_gettime(CLOCK_REALTIME, &real);
+    time_t t = real.tv_sec;
+    struct tm lt;
+    localtime_r(&t, &lt);
+    return {uint8_t(lt.tm_hour), uint8_t(lt.tm_min), uint8_t(lt.tm_sec),
+            uint8_t(real.tv_nsec / 10000000)};
+}
+
+int64_t terminal_pc::calendar_seconds()
+{
+    return int64_t(std::time(nullptr));
+}
+
+}  // namespace terminal

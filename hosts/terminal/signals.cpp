@@ -1,0 +1,393 @@
+// Signals and giving the terminal back: the handlers (a flag and a wake-up,
+// or the terminal restored before a stop or death), raw mode in and out, the
+// orderly give-back at the end or before a command, and the host's answer to
+// stops, resizes and breaks at its check points.
+#include "hosts/terminal/signals.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "hosts/terminal/terminal_pc.h"
+
+#ifdef KLIV_HAVE_SPEAKER
+#include "hosts/speaker/speaker.h"
+#endif
+
+namespace terminal {
+
+// --- what the signal handlers share (async-signal-safe use only) -------------
+volatile sig_atomic_t g_break = 0;
+int g_wake[2] = {-1, -1};
+int g_tty = -1;
+struct termios g_cooked;
+
+namespace {
+
+volatile sig_atomic_t g_resumed = 0;
+volatile sig_atomic_t g_stops = 0;  // stops that gave the terminal back first
+volatile sig_atomic_t g_winch = 0;
+volatile sig_atomic_t g_raw = 0;
+struct termios g_raw_mode;
+// The bytes that give the terminal back (colours, mouse, cursor) at a signal.
+char g_restore[2][192];
+volatile sig_atomic_t g_restore_which = 0;
+volatile sig_atomic_t g_restore_len[2] = {0, 0};
+constexpr char default_restore[] = "\033[0m\033[?1006l\033[?1000l\033[?25h";
+
+void wake()
+{
+    if (g_wake[1] >= 0) {
+        char b = 1;
+        ssize_t r = ::write(g_wake[1], &b, 1);
+        (void)r;
+    }
+}
+
+void silence_speaker()
+{
+#ifdef KLIV_HAVE_SPEAKER
+    speaker::speaker_tone(0);
+#endif
+}
+
+// Colours, mouse and cursor back, then the terminal's own mode.
+void emergency_restore()
+{
+    if (g_tty < 0 || !g_raw)
+        return;
+    int which = g_restore_which;
+    int len = g_restore_len[which];
+    if (len > 0)
+        write_all_fd(g_tty, g_restore[which], size_t(len));
+    else
+        write_all_fd(g_tty, default_restore, sizeof default_restore - 1);
+    tcsetattr(g_tty, TCSADRAIN, &g_cooked);
+}
+
+void on_break(int)
+{
+    int saved = errno;
+    g_break = 1;
+    wake();
+    errno = saved;
+}
+
+void on_winch(int)
+{
+    int saved = errno;
+    g_winch = 1;
+    wake();
+    errno = saved;
+}
+
+void on_fatal(int sig)
+{
+    emergency_restore();
+    g_raw = 0;
+    silence_speaker();
+    signal(sig, SIG_DFL);
+    sigset_t s;
+    sigemptyset(&s);
+    sigaddset(&s, sig);
+    sigprocmask(SIG_UNBLOCK, &s, nullptr);
+    raise(sig);
+}
+
+void on_stop(int sig)
+{
+    int saved = errno;
+    bool was_raw = g_raw;
+    emergency_restore();
+    silence_speaker();
+    struct sigaction dfl{}, mine{};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, &mine);
+    sigset_t s;
+    sigemptyset(&s);
+    sigaddset(&s, sig);
+    sigprocmask(SIG_UNBLOCK, &s, nullptr);
+    raise(sig);  // stops here until continued
+    sigaction(sig, &mine, nullptr);
+    if (was_raw && g_tty >= 0) {
+        tcsetattr(g_tty, TCSADRAIN, &g_raw_mode);
+        g_raw = 1;
+    }
+    g_stops = g_stops + 1;
+    g_resumed = 1;
+    wake();
+    errno = saved;
+}
+
+void on_cont(int)
+{
+    int saved = errno;
+    if (g_raw && g_tty >= 0)
+        tcsetattr(g_tty, TCSADRAIN, &g_raw_mode);
+    g_resumed = 1;
+    wake();
+    errno = saved;
+}
+
+void install(int sig, void (*handler)(int), bool keep_ignored)
+{
+    struct sigaction old{};
+    sigaction(sig, nullptr, &old);
+    // A signal the shell told us to ignore (a background job's interrupt) stays ignored.
+    if (keep_ignored && old.sa_handler == SIG_IGN)
+        return;
+    struct sigaction sa{};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;
+    sigaction(sig, &sa, nullptr);
+}
+
+constexpr int fatal_signals[] = {SIGTERM, SIGHUP, SIGPIPE, SIGSEGV, SIGBUS,
+                                 SIGFPE,  SIGILL, SIGABRT, SIGXCPU, SIGXFSZ};
+
+}  // namespace
+
+void write_all_fd(int fd, const char* data, size_t n)
+{
+    while (n > 0) {
+        ssize_t w = ::write(fd, data, n);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN) {
+                struct pollfd p{fd, POLLOUT, 0};
+                ::poll(&p, 1, 100);
+                continue;
+            }
+            return;
+        }
+        data += w;
+        n -= size_t(w);
+    }
+}
+
+
+void open_wake_pipe()
+{
+    if (::pipe(g_wake) == 0) {
+        for (int fd : g_wake) {
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+            fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+    }
+}
+
+void catch_signals()
+{
+    install(SIGINT, on_break, true);
+    for (int sig : fatal_signals)
+        install(sig, on_fatal, sig == SIGHUP || sig == SIGPIPE);
+    install(SIGQUIT, on_fatal, true);
+}
+
+void catch_job_control()
+{
+    install(SIGTSTP, on_stop, true);
+    install(SIGTTIN, on_stop, true);
+    install(SIGTTOU, on_stop, true);
+    install(SIGCONT, on_cont, false);
+    install(SIGWINCH, on_winch, false);
+}
+
+// --- raw mode and the give-back ----------------------------------------------
+
+void terminal_pc::enter_raw()
+{
+    if (tty_ < 0)
+        return;
+    g_raw_mode = g_cooked;
+    // Keys arrive one by one, unechoed, Enter as CR; the interrupt, quit and
+    // suspend keys keep their signals so a calling script sees them too.
+    g_raw_mode.c_iflag &= ~tcflag_t(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+    g_raw_mode.c_lflag &= ~tcflag_t(ICANON | ECHO | ECHONL | IEXTEN);
+    g_raw_mode.c_lflag |= ISIG;
+    g_raw_mode.c_cc[VMIN] = 1;
+    g_raw_mode.c_cc[VTIME] = 0;
+    tcsetattr(tty_, TCSADRAIN, &g_raw_mode);
+    raw_ = true;
+    g_raw = 1;
+}
+
+void terminal_pc::leave_raw()
+{
+    if (tty_ < 0 || !raw_)
+        return;
+    g_raw = 0;
+    tcsetattr(tty_, TCSADRAIN, &g_cooked);
+    raw_ = false;
+}
+
+// Colours, mouse and cursor back to the terminal's own. final_position: the
+// cursor goes where the script's next output belongs.
+void terminal_pc::give_back(bool final_position)
+{
+    if (tty_ < 0 || !raw_)
+        return;
+    present();
+    presented_valid_ = false;
+    out_.clear();
+    render_plain(shown_, out_);
+    if (mouse_on_) {
+        out_ += "\033[?1006l\033[?1000l";
+        mouse_on_ = false;
+    }
+    if (shown_.cursor_shape != 0) {
+        out_ += "\033[0 q";
+        shown_.cursor_shape = 0;
+    }
+    const pc::cursor_pos& cur = video_.cursor[video_.active_page];
+    int row = cur.row, col = cur.col;
+    if (final_position) {
+        // A program that blanked its prompt on the fresh row and stands at
+        // the start of the next one: the next output starts on the fresh row,
+        // as it would after the echoed command on the PC.
+        if (fresh_row_ >= 0 && row == fresh_row_ + 1 && col == 0) {
+            bool blank = true;
+            for (int c = 0; c < video_.cols && blank; c++)
+                blank = render_is_plain_blank(pc::video_at(video_, video_.active_page, fresh_row_, c));
+            if (blank)
+                row = fresh_row_;
+        }
+        // Never above what a command printed.
+        if (floor_row_ >= 0 && (floor_row_ > row || (floor_row_ == row && floor_col_ > col))) {
+            row = floor_row_;
+            col = floor_col_;
+        }
+    }
+    if (row >= shown_.rows)
+        row = shown_.rows - 1;
+    if (col >= shown_.cols)
+        col = shown_.cols - 1;
+    shown_.row = shown_.col = -1;
+    render_move(shown_, row, col, out_);
+    out_ += "\033[?25h";
+    shown_.cursor_visible = 1;
+    write_tty(out_.data(), out_.size());
+    if (mouse_ever_)
+        tcflush(tty_, TCIFLUSH);  // mouse reports still on their way
+    leave_raw();
+}
+
+void terminal_pc::update_restore_text()
+{
+    std::string s = "\033[0m";
+    if (mouse_on_)
+        s += "\033[?1006l\033[?1000l";
+    if (shown_.cursor_shape != 0)
+        s += "\033[0 q";
+    // Below everything drawn, so the shell's next lines do not run into it.
+    int lowest = fresh_row_;
+    for (int r = shown_.rows - 1; r > lowest; r--) {
+        bool drawn = false;
+        for (int c = 0; c < shown_.cols && !drawn; c++)
+            drawn = shown_.cells[size_t(r) * size_t(shown_.cols) + size_t(c)].state != shown::unknown;
+        if (drawn) {
+            lowest = r;
+            break;
+        }
+    }
+    char buf[32];
+    int row = lowest + 1;
+    restore_row_ = row < shown_.rows ? row : shown_.rows - 1;
+    if (row >= shown_.rows)
+        std::snprintf(buf, sizeof buf, "\033[%dH\r\n", shown_.rows);
+    else
+        std::snprintf(buf, sizeof buf, "\033[%dH", row + 1);
+    s += buf;
+    s += "\033[?25h";
+    int next = 1 - g_restore_which;
+    size_t n = s.size() < sizeof g_restore[0] ? s.size() : sizeof g_restore[0];
+    std::memcpy(g_restore[next], s.data(), n);
+    g_restore_len[next] = int(n);
+    g_restore_which = next;
+}
+
+// --- check points -------------------------------------------------------------
+
+void terminal_pc::handle_signals()
+{
+    if (g_resumed) {
+        g_resumed = 0;
+        // Back from a stop: everything drawn is drawn again.
+        render_invalidate(shown_);
+        presented_valid_ = false;
+        if (mouse_on_)
+            write_tty("\033[?1000h\033[?1006h", 16);
+#ifdef KLIV_HAVE_SPEAKER
+        if (tone_)
+            speaker::speaker_tone(tone_);
+#endif
+        need_present_ = true;
+        // While we were stopped the shell may have written below the picture
+        // (the job's state, the fg line): ask where the cursor is now, so the
+        // next output goes below that and not over it.
+        if (g_stops != stops_seen_ && tty_ >= 0 && raw_ && restore_row_ >= 0 &&
+            resume_report_deadline_ == 0) {
+            write_tty("\033[6n", 4);
+            decoder_.options.expect_cpr = true;
+            resume_report_deadline_ = now_ns() + report_wait_ns;
+        }
+    }
+    stops_seen_ = g_stops;
+    if (resume_report_deadline_ != 0 && now_ns() >= resume_report_deadline_) {
+        resume_report_deadline_ = 0;  // no answer: nothing is known
+        decoder_.options.expect_cpr = false;
+    }
+    if (g_winch) {
+        g_winch = 0;
+        struct winsize ws{};
+        if (tty_ >= 0 && ioctl(tty_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
+            (ws.ws_row != shown_.rows || ws.ws_col != shown_.cols)) {
+            // The terminal has moved its text about: what was drawn is drawn
+            // again where it fits; the screen of the program keeps its size.
+            render_state old = shown_;
+            render_init(shown_, ws.ws_row, ws.ws_col);
+            presented_valid_ = false;
+            for (int r = 0; r < old.rows && r < shown_.rows; r++)
+                for (int c = 0; c < old.cols && c < shown_.cols; c++)
+                    if (old.cells[size_t(r) * size_t(old.cols) + size_t(c)].state != shown::unknown)
+                        shown_.cells[size_t(r) * size_t(shown_.cols) + size_t(c)].state = shown::stale;
+            shown_.cursor_shape = old.cursor_shape;
+            need_present_ = true;
+        }
+    }
+}
+
+bool terminal_pc::take_break()
+{
+    handle_signals();
+    if (!g_break)
+        return false;
+    g_break = 0;
+    return true;
+}
+
+void terminal_pc::break_default()
+{
+    // The break goes on to whatever started us: the default action of the
+    // interrupt signal, so a calling script stops as a batch file would.
+    finish(0);
+    std::fflush(nullptr);
+    signal(SIGINT, SIG_DFL);
+    sigset_t s;
+    sigemptyset(&s);
+    sigaddset(&s, SIGINT);
+    sigprocmask(SIG_UNBLOCK, &s, nullptr);
+    raise(SIGINT);
+    std::_Exit(128 + SIGINT);
+}
+
+}  // namespace terminal

@@ -1,0 +1,208 @@
+// What every host shares: DOS paths on a drive that is a folder and on a
+// drive that is the host's own file system, the rules for a wait once input
+// has ended, the master environment made up from our own and the parent's
+// strings, the PSP's command tail, CP437 text.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "hosts/common/dos_path.h"
+#include "hosts/common/dos_process.h"
+#include "hosts/common/input_end.h"
+#include "hosts/common/text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A drive with a folder and two files whose names are not upper case.
+class host_paths : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = fs::path(testing::TempDir()) /
+               ("kliv-paths-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(root);
+        fs::create_directories(root / "Help");
+        std::ofstream(root / "Help" / "Kliv.hlp") << "x";
+        std::ofstream(root / "tune.txt") << "x";
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    fs::path root;
+};
+
+TEST_F(host_paths, a_drive_that_is_a_folder)
+{
+    const std::string r = root.string();
+    struct row {
+        const char* dos;
+        const char* cwd;
+        std::string want;  // "" : no host path
+    } rows[] = {
+        {"C:\\HELP\\KLIV.HLP", "C:\\", r + "/Help/Kliv.hlp"},  // each component matched blind to case
+        {"c:/help/kliv.HLP", "C:\\", r + "/Help/Kliv.hlp"},    // "/" separates too, the drive in any case
+        {"KLIV.HLP", "C:\\HELP", r + "/Help/Kliv.hlp"},        // relative: from the current directory
+        {"..\\TUNE.TXT", "\\help", r + "/tune.txt"},
+        {"\\..\\..\\TUNE.TXT", "C:\\HELP", r + "/tune.txt"},  // ".." stops at the root
+        {".\\HELP\\.\\KLIV.HLP", "C:\\", r + "/Help/Kliv.hlp"},
+        {"HELP\\NEW.TXT", "C:\\", r + "/Help/NEW.TXT"},  // a missing name as written
+        {"NOWHERE\\TUNE.TXT", "C:\\", r + "/NOWHERE/TUNE.TXT"},
+        {"D:\\TUNE.TXT", "C:\\", ""},  // only drive C: is there
+        {"A:TUNE.TXT", "C:\\", ""},
+    };
+    for (const row& t : rows)
+        EXPECT_EQ(hosts::host_path(t.dos, {r, t.cwd}), t.want) << t.dos << " from " << t.cwd;
+}
+
+TEST_F(host_paths, a_drive_that_is_the_host_file_system)
+{
+    // Absolute DOS paths are host paths from its root; "." and ".." are the host's.
+    std::string dos = root.string();
+    for (auto& ch : dos)
+        if (ch == '/')
+            ch = '\\';
+    const std::string r = root.string();
+    struct row {
+        std::string dos;
+        std::string want;
+    } rows[] = {
+        {dos + "\\HELP\\KLIV.HLP", r + "/Help/Kliv.hlp"},
+        {"C:" + dos + "/help/kliv.hlp", r + "/Help/Kliv.hlp"},
+        {dos + "\\HELP\\..\\TUNE.TXT", r + "/Help/../tune.txt"},
+        {dos + "\\\\TUNE.TXT", r + "/tune.txt"},  // an empty component is none
+        {dos + "\\NEW.TXT", r + "/NEW.TXT"},
+        {"", ""},
+        {"C:", ""},
+        {"D:" + dos, ""},
+    };
+    for (const row& t : rows)
+        EXPECT_EQ(hosts::host_path(t.dos, {}), t.want) << t.dos;
+}
+
+TEST(host_paths_relative, a_relative_path_on_the_host_file_system_stays_relative)
+{
+    // Looked up in the process's current folder, which is no business of ours to name.
+    fs::path here = fs::current_path();
+    fs::path dir = fs::path(testing::TempDir()) / "kliv-paths-relative";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "Sub");
+    std::ofstream(dir / "Sub" / "File.Txt") << "x";
+    fs::current_path(dir);
+    std::string got = hosts::host_path("SUB\\FILE.TXT", {});
+    std::string missing = hosts::host_path("OTHER\\FILE.TXT", {});
+    fs::current_path(here);
+    fs::remove_all(dir);
+    EXPECT_EQ(got, "Sub/File.Txt");
+    EXPECT_EQ(missing, "OTHER/FILE.TXT");
+}
+
+// Each row: the polls of one run at the end of input, and what each gets.
+TEST(input_end, no_wait_hangs_and_a_timed_wait_runs_its_time)
+{
+    using v = hosts::input_end::verdict;
+    struct poll {
+        bool blocking, timed;
+        v want;
+    };
+    struct row {
+        const char* what;
+        std::vector<poll> polls;
+    } rows[] = {
+        {"a read for a key gets Enter, then the program ends",
+         {{true, false, v::enter}, {true, false, v::end}}},
+        {"an untimed wait polls three times in vain, the fourth gets Enter",
+         {{false, false, v::wait_on}, {false, false, v::wait_on}, {false, false, v::wait_on},
+          {false, false, v::enter}, {false, false, v::wait_on}, {false, false, v::wait_on},
+          {false, false, v::wait_on}, {false, false, v::end}}},
+        {"a timed wait goes on however often it polls",
+         {{false, true, v::wait_on}, {false, true, v::wait_on}, {false, true, v::wait_on},
+          {false, true, v::wait_on}, {false, true, v::wait_on}}},
+        {"timed polls start the count of untimed ones again",
+         {{false, false, v::wait_on}, {false, false, v::wait_on}, {false, false, v::wait_on},
+          {false, true, v::wait_on}, {false, false, v::wait_on}, {false, false, v::wait_on},
+          {false, false, v::wait_on}, {false, false, v::enter}}},
+        {"after the one Enter, a read ends the program at once",
+         {{false, false, v::wait_on}, {false, false, v::wait_on}, {false, false, v::wait_on},
+          {false, false, v::enter}, {true, false, v::end}}},
+    };
+    for (const row& t : rows) {
+        hosts::input_end rules;
+        for (size_t i = 0; i < t.polls.size(); i++)
+            EXPECT_EQ(rules.empty_poll(t.polls[i].blocking, t.polls[i].timed), t.polls[i].want)
+                << t.what << ", poll " << i + 1;
+    }
+}
+
+std::vector<std::string> strings_of(const std::string& block)
+{
+    std::vector<std::string> out;
+    for (const char* p = block.c_str(); *p; p += std::strlen(p) + 1)
+        out.emplace_back(p);
+    return out;
+}
+
+TEST(host_environment, our_strings_first_then_what_only_the_parent_holds)
+{
+    std::string block = hosts::merged_environment_block(
+        {"PATH=/ours", "", "KLIV=/A", "FLAG"},
+        {"PATH=/parents", "HOME=/home/x", "", "HOME=/again", "KLIV", "FLAG=set", "TERM=xterm"});
+    EXPECT_EQ(strings_of(block),
+              (std::vector<std::string>{"PATH=/ours", "KLIV=/A", "FLAG", "HOME=/home/x", "TERM=xterm"}));
+    EXPECT_EQ(block.back(), '\0');
+    EXPECT_EQ(block[block.size() - 2], '\0');  // the empty string ends the block
+    EXPECT_EQ(hosts::merged_environment_block({}, {}), std::string(1, '\0'));
+}
+
+TEST(host_environment, a_block_of_strings_ends_with_an_empty_one)
+{
+    std::vector<char> block = hosts::environment_block({"A=1", "PROMPT=$p$g"});
+    EXPECT_EQ(std::string(block.begin(), block.end()), std::string("A=1\0PROMPT=$p$g\0\0", 17));
+    EXPECT_EQ(hosts::environment_block({}), std::vector<char>{'\0'});
+}
+
+TEST(host_psp, the_tail_after_a_blank_at_most_126_characters_ended_by_cr)
+{
+    struct row {
+        std::vector<std::string> args;
+        std::string tail;
+    } rows[] = {
+        {{}, ""},
+        {{"/T:05", "Hello"}, " /T:05 Hello"},
+        {{std::string(130, 'x')}, " " + std::string(125, 'x')},
+    };
+    for (const row& t : rows) {
+        uint8_t psp[256];
+        std::memset(psp, 0xEE, sizeof psp);
+        hosts::psp_init(psp, hosts::command_tail(t.args));
+        EXPECT_EQ(psp[0], 0xCD);
+        EXPECT_EQ(psp[1], 0x20);
+        ASSERT_EQ(psp[0x80], t.tail.size());
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(psp + 0x81), psp[0x80]), t.tail);
+        EXPECT_EQ(psp[0x81 + t.tail.size()], 0x0D);
+    }
+}
+
+TEST(host_text, cp437_and_utf8_both_ways)
+{
+    struct row {
+        const char* utf8;
+        const char* cp437;
+    } rows[] = {
+        {"plain", "plain"},
+        {"caf\xC3\xA9 \xE2\x95\x94\xE2\x95\x90", "caf\x82 \xC9\xCD"},  // é, box corners
+        {"tab\there", "tab\there"},                                  // control characters kept
+    };
+    for (const row& t : rows) {
+        EXPECT_EQ(hosts::utf8_to_cp437(t.utf8), t.cp437) << t.utf8;
+        EXPECT_EQ(hosts::cp437_to_utf8(t.cp437), t.utf8) << t.utf8;
+    }
+    EXPECT_EQ(hosts::utf8_to_cp437("\xE2\x82\xAC\xFF."), "??.");  // no euro in CP437; not UTF-8
+    EXPECT_EQ(hosts::lower_ascii("KLIV.Hlp \x80\xC9"), "kliv.hlp \x80\xC9");
+}
+
+}  // namespace
