@@ -259,6 +259,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!zeroed)
         kb = uint16_t(256 + kb % 768);
     const size_t upper_kb = data[3] % 64;
+    // What this run records is let go when it ends: a run that leaves more
+    // allocations than it freed is run again, for a leak check.
+    struct forget_run {
+        ~forget_run()
+        {
+            lookup_names = {};
+            values_seen = {};
+        }
+    } forget;
     std::vector<std::string> f = fuzz::split_fields(data + 4, size - 4, 4);
     std::vector<std::string> master = cut(f[0]), env = cut(f[1]);
     lookup_names = cut(f[2]);
@@ -271,20 +280,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // most of the run's time. DOS's memory is built again only when its size
     // or strings change.
     static std::vector<uint8_t> mem;
-    static uint16_t built_kb = 0;
-    static std::vector<std::string> built_master, built_env;
+    static std::string built_for;  // the size and strings of the image built
     static vpc::dos_memory_image built;
     mem.reserve(size_t(1023 + 63) * 1024);
     uint16_t psp = 0;
     if (zeroed) {
         mem.assign(size_t(kb ? kb : 1) * 1024, 0);
     } else {
-        if (built.bytes.empty() || built_kb != kb || built_master != master || built_env != env) {
+        std::string key(1, char(kb & 0xFF));
+        key += char(kb >> 8);
+        for (auto& s : master)
+            key += s + '\0';
+        key += '\1';
+        for (auto& s : env)
+            key += s + '\0';
+        if (built.bytes.empty() || key != built_for) {
             uint8_t tail[256] = {};
             built = vpc::build_dos_memory(kb, master, env, tail);
-            built_kb = kb;
-            built_master = master;
-            built_env = env;
+            built_for = key;
         }
         mem.assign(built.bytes.begin(), built.bytes.end());
         psp = built.psp_segment;

@@ -24,7 +24,8 @@ void run_on_memory_pc(pc::machine&) { running_program(*running); }
 
 memory_pc::memory_pc(vpc::config c, const std::vector<uint8_t>& memory, uint16_t psp_segment,
                      uint16_t kb)
-    : pc_(without_memory(std::move(c))), memory_(memory), psp_segment_(psp_segment), kb_(kb)
+    : pc_(without_memory(std::move(c))), memory_(memory.data()), size_(memory.size()),
+      psp_segment_(psp_segment), kb_(kb)
 {
 }
 

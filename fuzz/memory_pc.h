@@ -16,7 +16,8 @@ namespace fuzz {
 class memory_pc final : public pc::machine {
 public:
     // c.memory is left out of the virtual PC underneath; memory is the
-    // conventional memory from address 0 and must outlive the run.
+    // conventional memory from address 0, kept as it is (size included)
+    // until the run ends.
     memory_pc(vpc::config c, const std::vector<uint8_t>& memory, uint16_t psp_segment,
               uint16_t kb);
 
@@ -72,9 +73,9 @@ public:
     [[noreturn]] void exit(int code) override { pc_.exit(code); }
     const uint8_t* dos_memory(uint32_t address, size_t n) override
     {
-        if (address > memory_.size() || n > memory_.size() - address)
+        if (address > size_ || n > size_ - address)
             return nullptr;
-        return memory_.data() + address;
+        return memory_ + address;
     }
     const char* master_environment_block() override { return pc_.master_environment_block(); }
     uint16_t bios_memory_kb() override { return kb_; }
@@ -86,7 +87,8 @@ public:
 
 private:
     vpc::virtual_pc pc_;
-    const std::vector<uint8_t>& memory_;
+    const uint8_t* memory_;
+    size_t size_;
     uint16_t psp_segment_;
     uint16_t kb_;
 };
