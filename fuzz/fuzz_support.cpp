@@ -81,22 +81,25 @@ void put_word(std::vector<uint8_t>& memory, size_t address, uint16_t value)
     }
 }
 
-struct memory_key {
-    std::vector<std::string> master, env;
-    bool operator==(const memory_key&) const = default;
-};
-
 }  // namespace
 
 void set_dos_memory(vpc::config& c)
 {
     static bool built = false;
-    static memory_key last;
+    static std::string built_for;  // the strings of the image kept, in one
     static vpc::dos_memory_image image;
     static uint16_t kb = 0;
-    memory_key key{c.master_given || !c.master.empty() ? c.master : c.env, c.env};
-    if (!built || !(key == last)) {
-        image = vpc::build_dos_memory(256, key.master, key.env, nullptr);
+    const std::vector<std::string>& master = c.master_given || !c.master.empty() ? c.master : c.env;
+    // One string, so that keeping it never leaves a run with more
+    // allocations than it freed (which libFuzzer takes for a leak and checks).
+    std::string key;
+    for (auto& s : master)
+        key += s + '\0';
+    key += '\1';
+    for (auto& s : c.env)
+        key += s + '\0';
+    if (!built || key != built_for) {
+        image = vpc::build_dos_memory(256, master, c.env, nullptr);
         // The free block ends the chain; the memory ends one paragraph after
         // its header, rounded up to the kilobyte.
         uint16_t free_mcb = image.chain.back();
@@ -109,7 +112,7 @@ void set_dos_memory(vpc::config& c)
         put_word(image.bytes, 0x413, kb);
         put_word(image.bytes, size_t(image.chain[1] + 1) * 16 + 2, uint16_t(top));
         put_word(image.bytes, size_t(image.psp_segment) * 16 + 2, uint16_t(top));
-        last = std::move(key);
+        built_for = key;
         built = true;
     }
     c.memory = image.bytes;
