@@ -71,7 +71,12 @@ public:
     void* allocate(size_t size) override { return pc_.allocate(size); }
     void release(void* block) override { pc_.release(block); }
     [[noreturn]] void exit(int code) override { pc_.exit(code); }
-    const uint8_t* dos_memory(uint32_t address, size_t n) override
+    // Called for every byte the search reads. Checked, the type check of its
+    // own member reads and the caller's check of the call took turns in
+    // UndefinedBehaviorSanitizer's cache of checked types: a slow lookup for
+    // every byte, a quarter of a run.
+    __attribute__((no_sanitize("vptr"))) const uint8_t* dos_memory(uint32_t address,
+                                                                  size_t n) override
     {
         if (address > size_ || n > size_ - address)
             return nullptr;
