@@ -2,16 +2,19 @@
 // as a terminal would see it.
 //
 //   ptybench [--rows N] [--cols N] [--cursor ROW] [--key-at SECONDS]
-//            [--limit SECONDS] [--no-report] [--trace FILE] -- PROGRAM [ARGS...]
+//            [--limit SECONDS] [--no-report] [--trace FILE] [--key TEXT]
+//            -- PROGRAM [ARGS...]
 //
 // The harness plays the terminal: it keeps a grid of the cells the program
 // drew (a small emulator of the sequences a text-mode program sends), answers
-// cursor position reports, types one key ("x") after --key-at seconds and
-// waits for the program to end. It then prints one line of figures, as
+// cursor position reports, types one key ("x", or the bytes of --key, where
+// \r, \n and \x04 stand for those bytes) after --key-at seconds and waits for
+// the program to end. It then prints one line of figures, as
 // NAME=VALUE pairs:
 //
 //   exit        the program's exit code (or "signal-N", "killed")
 //   wall        seconds from start to exit
+//   key_exit    milliseconds from the key to the program's end ("-": no key)
 //   cpu         user + system CPU seconds of the program (getrusage of the child)
 //   cpu_pct     cpu / wall * 100
 //   maxrss_kb   peak resident set size of the program, in KiB
@@ -376,7 +379,7 @@ long sleeps_of(pid_t pid)
 {
     std::fprintf(stderr,
                  "usage: ptybench [--rows N] [--cols N] [--cursor ROW] [--key-at S] [--limit S]\n"
-                 "                [--no-report] [--trace FILE] -- PROGRAM [ARGS...]\n");
+                 "                [--no-report] [--trace FILE] [--key TEXT] -- PROGRAM [ARGS...]\n");
     std::exit(2);
 }
 
@@ -402,6 +405,7 @@ int main(int argc, char** argv)
     double key_at = 10.0, limit = 30.0;
     bool answer_reports = true;
     const char* trace_path = nullptr;
+    std::string key = "x";
     int i = 1;
     for (; i < argc; i++) {
         std::string a = argv[i];
@@ -427,6 +431,22 @@ int main(int argc, char** argv)
             answer_reports = false;
         } else if (a == "--trace") {
             trace_path = value();
+        } else if (a == "--key") {
+            key.clear();
+            for (const char* p = value(); *p; p++) {
+                if (p[0] == '\\' && p[1] == 'r') {
+                    key += '\r';
+                    p++;
+                } else if (p[0] == '\\' && p[1] == 'n') {
+                    key += '\n';
+                    p++;
+                } else if (p[0] == '\\' && p[1] == 'x' && p[2] == '0' && p[3] == '4') {
+                    key += '\x04';
+                    p += 3;
+                } else {
+                    key += *p;
+                }
+            }
         } else {
             usage();
         }
@@ -466,7 +486,7 @@ int main(int argc, char** argv)
         int64_t t = now_ns() - start;
         if (!key_sent && t >= key_ns) {
             sleeps = sleeps_of(pid);
-            write_all(master, "x", 1);
+            write_all(master, key.data(), key.size());
             key_sent = true;
             key_sent_ns = t;
         }
@@ -586,8 +606,12 @@ int main(int argc, char** argv)
         exit_text = std::to_string(WEXITSTATUS(status));
     else if (WIFSIGNALED(status))
         exit_text = "signal-" + std::to_string(WTERMSIG(status));
-    std::printf("exit=%s wall=%.3f cpu=%.4f cpu_pct=%.3f maxrss_kb=%ld", exit_text.c_str(), wall, cpu,
+    std::printf("exit=%s wall=%.6f cpu=%.4f cpu_pct=%.3f maxrss_kb=%ld", exit_text.c_str(), wall, cpu,
                 wall > 0 ? cpu / wall * 100 : 0.0, maxrss_kb);
+    if (key_sent && !killed)
+        std::printf(" key_exit=%.2f", double(end - key_sent_ns) / 1e6);
+    else
+        std::printf(" key_exit=-");
     if (sleeps >= 0 && key_sent_ns > 0)
         std::printf(" wakeups_per_s=%.1f", double(sleeps) / (double(key_sent_ns) / 1e9));
     else

@@ -36,28 +36,6 @@ int screen_copy_cursor_row = 0, screen_copy_cursor_col = 0;
 // The display file of the scrolling wait, open until the clean-up.
 text_file display_stream;
 
-// The clock of the time-out: whole seconds of the timer ticks, which never
-// jump when someone sets the date or time; a midnight wrap is carried on.
-constexpr uint32_t ticks_per_day = 0x1800B0;
-uint32_t clock_last_ticks = 0;
-uint64_t clock_day_ticks = 0;
-bool clock_started = false;
-
-int32_t clock_seconds(pc::machine& m)
-{
-    uint32_t t = m.ticks();
-    if (!clock_started) {
-        clock_started = true;
-        clock_last_ticks = t;
-        clock_day_ticks = 0;
-    }
-    if (t < clock_last_ticks)
-        clock_day_ticks += ticks_per_day;
-    clock_last_ticks = t;
-    // 1193180 / 65536 ticks a second.
-    return int32_t((clock_day_ticks + t) * 65536u / 1193180u);
-}
-
 int fg_of(int attr) { return attr & 0x0F; }
 int bg_of(int attr) { return (attr >> 4) & 0x0F; }
 
@@ -94,7 +72,8 @@ void write_blanks(pc::machine& m, int count)
 
 [[noreturn]] void clean_up(pc::machine& m, int c)
 {
-    while (pc::dos_key_waiting(m))
+    // Keys typed ahead are swallowed; the last look lets no time pass.
+    while (pc::dos_key_waiting(m, true))
         pc::dos_read_char(m, true);
     if (!settings.message_mode && prompt_area_saved)
         restore_prompt_area(m, settings.cursor_row, c, settings.prompt_length);
@@ -132,7 +111,6 @@ void run_start(pc::machine& m)
 {
     prompt_area_saved = false;
     screen_copy_valid = false;
-    clock_started = false;
     display_stream = text_file{};
 
     init_settings(m);
@@ -154,8 +132,10 @@ void run_prompt(pc::machine& m)
 {
     layout_prepare();
     values.exit_code = 0;
+    // The time-out counts on the timer, which never jumps when someone sets
+    // the clock, from the very moment the wait begins.
     if (settings.timeout_seconds != 0)
-        settings.start_time = clock_seconds(m);
+        settings.start_counts = m.timer_counts();
 
     if (settings.no_screen_output) {
         // Nothing is drawn, so nothing is saved or put back.
@@ -391,7 +371,27 @@ int hour_reached(pc::machine& m)
     return hour && minute ? 1 : 0;
 }
 
-int check_wait_end(pc::machine& m)
+namespace {
+
+// The time-out counts unless a locked hour wait ignores it.
+bool timeout_running()
+{
+    return settings.timeout_seconds != 0 && !settings.wait_clock_shown;
+}
+
+uint64_t timeout_deadline()
+{
+    return settings.start_counts + uint64_t(settings.timeout_seconds) * timer_counts_per_second;
+}
+
+bool timed_out(pc::machine& m)
+{
+    return timeout_running() && m.timer_counts() >= timeout_deadline();
+}
+
+}  // namespace
+
+int check_input_end(pc::machine& m)
 {
     m.wait_is_timed(settings.timeout_seconds != 0 || settings.wait_until_enabled);
     if (values.use_mouse) {
@@ -406,15 +406,13 @@ int check_wait_end(pc::machine& m)
             values.last_mouse_event = event;
     }
     // F11 and F12 come only through the enhanced keyboard services, and the
-    // DOS status would drop them unseen: with a key list the kit looks first
-    // (after the break check, so Ctrl-C is never taken for a key).
-    bool enhanced_key = false;
-    if (settings.key_list_given) {
-        pc::dos_check_break(m);
-        int peek_ch = 0, peek_scan = 0;
-        enhanced_key = screen::key_waiting(m, peek_ch, peek_scan);
-    }
-    bool key_typed = enhanced_key || pc::dos_key_waiting(m);
+    // DOS status would drop them unseen: the kit looks first (after the break
+    // check, so Ctrl-C is never taken for a key).
+    pc::dos_check_break(m);
+    int peek_ch = 0, peek_scan = 0;
+    bool enhanced_key = screen::key_waiting(m, peek_ch, peek_scan);
+    bool key_typed = enhanced_key || (settings.key_list_given ? pc::dos_key_waiting(m)
+                                                              : m.dos.pending_scan >= 0);
     if (key_typed || values.last_mouse_event != 0) {
         // A locked hour wait leaves keys in the buffer for the clean-up.
         if (!settings.wait_clock_shown) {
@@ -433,14 +431,77 @@ int check_wait_end(pc::machine& m)
             }
         }
     }
-    if (settings.timeout_seconds != 0 && !settings.wait_clock_shown) {
-        uint32_t elapsed = uint32_t(clock_seconds(m) - settings.start_time);
-        if (elapsed >= settings.timeout_seconds)
-            return 1;
-    }
+    return wait_goes_on;
+}
+
+int check_wait_end(pc::machine& m)
+{
+    int code = check_input_end(m);
+    if (code != wait_goes_on)
+        return code;
+    if (timed_out(m))
+        return 1;
     if (hour_reached(m) && settings.wait_until_enabled)
         return 202;
     return wait_goes_on;
+}
+
+int pause_ticks(pc::machine& m, int n)
+{
+    if (n <= 0)
+        return wait_goes_on;
+    const uint64_t target = screen::tick_boundary(m, n);
+    m.wait_is_timed(settings.timeout_seconds != 0 || settings.wait_until_enabled);
+    for (;;) {
+        uint64_t until = target;
+        if (timeout_running() && timeout_deadline() < until)
+            until = timeout_deadline();
+        if (screen::sleep_until(m, until)) {
+            // A locked hour wait leaves keys for the clean-up; a break still counts.
+            if (settings.wait_clock_shown) {
+                pc::dos_check_break(m);
+            } else {
+                int code = check_input_end(m);
+                if (code != wait_goes_on)
+                    return code;
+            }
+        }
+        if (timed_out(m))
+            return 1;
+        if (m.timer_counts() >= target)
+            return wait_goes_on;
+    }
+}
+
+uint64_t next_wait_moment(pc::machine& m, bool text_changes)
+{
+    uint64_t until = UINT64_MAX;
+    if (timeout_running())
+        until = timeout_deadline();
+    if (text_changes) {
+        // The tune plays a note per character written, at every tick; the
+        // variables change with the second at most (the time, the date, the
+        // free space), so the text is looked at in the tick the second turns.
+        uint64_t next = screen::tick_boundary(m, 1);
+        if (!settings.jingle_enabled) {
+            pc::dos_time t = m.time_of_day();
+            uint64_t turn = m.timer_counts() +
+                            ((100u - t.hundredths) * timer_counts_per_second + 99) / 100;
+            constexpr uint64_t counts_per_tick = 65536;
+            next = (turn + counts_per_tick - 1) / counts_per_tick * counts_per_tick;
+        }
+        if (next < until)
+            until = next;
+    }
+    if (settings.wait_until_enabled) {
+        // The hour can only be reached when the minute turns.
+        pc::dos_time t = m.time_of_day();
+        uint64_t left = 6000u - (t.second * 100u + t.hundredths);
+        uint64_t minute = m.timer_counts() + (left * timer_counts_per_second + 99) / 100;
+        if (minute < until)
+            until = minute;
+    }
+    return until;
 }
 
 namespace {
@@ -503,8 +564,9 @@ int scroll_wait(pc::machine& m, const char* text, int r, int n, int c)
             if (settings.jingle_enabled)
                 play_next_note(m, settings.jingle_stream);
             screen::set_cursor(m, r, right);
-            screen::wait_ticks(m, delay);
-            int code = check_wait_end(m);
+            int code = pause_ticks(m, delay);
+            if (code == wait_goes_on)
+                code = check_wait_end(m);
             if (code != wait_goes_on)
                 return code;
             ++steps;
@@ -518,20 +580,25 @@ int scroll_wait(pc::machine& m, const char* text, int r, int n, int c)
 
         // The end of a pass: a beep, a few notes of the tune, or a pause to
         // read the prompt.
+        // A key ends the wait in these pauses too.
+        int code = wait_goes_on;
         if (settings.sound_frequency != 0) {
             screen::set_tone(m, settings.sound_frequency);
             if (!settings.display_file_enabled)
-                screen::wait_ticks(m, 9);
+                code = pause_ticks(m, 9);
             screen::set_tone(m, 0);
         } else if (settings.jingle_enabled) {
-            for (int note = 0; note < 5; ++note) {
+            for (int note = 0; note < 5 && code == wait_goes_on; ++note) {
                 if (note > 0)
-                    screen::wait_ticks(m, settings.scroll_delay);
-                play_next_note(m, settings.jingle_stream);
+                    code = pause_ticks(m, settings.scroll_delay);
+                if (code == wait_goes_on)
+                    play_next_note(m, settings.jingle_stream);
             }
         } else if (!settings.display_file_enabled) {
-            screen::wait_ticks(m, 9);
+            code = pause_ticks(m, 9);
         }
+        if (code != wait_goes_on)
+            return code;
 
         if (!settings.display_file_enabled) {
             // The gap: dots push the text out to the left.
@@ -539,8 +606,9 @@ int scroll_wait(pc::machine& m, const char* text, int r, int n, int c)
                 if (settings.jingle_enabled)
                     play_next_note(m, settings.jingle_stream);
                 screen::set_cursor(m, r, right);
-                screen::wait_ticks(m, delay);
-                int code = check_wait_end(m);
+                code = pause_ticks(m, delay);
+                if (code == wait_goes_on)
+                    code = check_wait_end(m);
                 if (code != wait_goes_on)
                     return code;
                 ++steps;
@@ -569,8 +637,9 @@ int scroll_wait(pc::machine& m, const char* text, int r, int n, int c)
         // A prompt that expands to nothing with no gap (or a display file)
         // would otherwise cycle without ever looking for the end of the wait.
         if (steps == 0) {
-            screen::wait_ticks(m, delay == 0 ? 1 : delay);
-            int code = check_wait_end(m);
+            code = pause_ticks(m, delay == 0 ? 1 : delay);
+            if (code == wait_goes_on)
+                code = check_wait_end(m);
             if (code != wait_goes_on)
                 return code;
         }

@@ -20,6 +20,18 @@ void run_start(pc::machine& m);
 // wait, or -1 when the wait goes on.
 constexpr int wait_goes_on = -1;
 int check_wait_end(pc::machine& m);
+// Its keys-and-mouse half, for input that arrives between the steps.
+int check_input_end(pc::machine& m);
+constexpr uint64_t timer_counts_per_second = 1193180;
+// Lets n ticks pass as wait_ticks does, acting at once on what can end the
+// wait meanwhile (a key, a click, the time-out): its exit code, or
+// wait_goes_on at the n-th tick boundary. Input that does not end the wait
+// changes none of the timing.
+int pause_ticks(pc::machine& m, int n);
+// When a wait that has nothing to animate must look again: the time-out, the
+// tick in which the second turns when its text may change (the next tick
+// with a tune), the next minute for a wait-until time.
+uint64_t next_wait_moment(pc::machine& m, bool text_changes);
 // 1 when the time of day matches the wait-until hour and minute.
 int hour_reached(pc::machine& m);
 // The scrolling wait over the field of row r, columns c .. c + n - 1;

@@ -84,7 +84,7 @@ struct settings_record {
     int16_t quiet_errors = 0;        // /Q
     int16_t sound_frequency = 0;     // /S, Hz; 0 = silent
     uint16_t timeout_seconds = 0;    // /T; 0 = no time-out
-    int32_t start_time = 0;          // seconds, when the time-out started counting
+    uint64_t start_counts = 0;       // timer counts when the time-out started counting
     int16_t window_attribute = no_window;  // /W
     int16_t clear_center_mode = 0;   // /X: 1 clear and centre, 2 also restore the screen
     int16_t dot_char = default_dot_char;  // /Y; the low 8 bits are shown

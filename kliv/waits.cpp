@@ -27,16 +27,6 @@ void load_static_text(const char* text)
     static_text[n] = 0;
 }
 
-// A locked hour wait leaves a typed key waiting, and the keyboard status then
-// answers at once on every round: without a sleep of its own such a poll
-// would spin (and virtual time would never move). Only the clock and a break
-// can end that wait, so a tick a round is quick enough.
-void rest_when_locked(pc::machine& m)
-{
-    if (settings.wait_clock_shown)
-        screen::wait_ticks(m, 1);
-}
-
 }  // namespace
 
 int static_wait(pc::machine& m, const char* text, int r, int c, int stop_after_writing)
@@ -45,25 +35,31 @@ int static_wait(pc::machine& m, const char* text, int r, int c, int stop_after_w
     int limit = window_on() ? write_limit_window : write_limit_plain;
     int fg = settings.text_attribute & 0x0F, bg = (settings.text_attribute >> 4) & 0x0F;
 
-    // The text is rewritten at most once a tick: nothing on the screen (the
-    // time of a $T included) can change faster, and a round that finds the
-    // tick unchanged only checks for the end of the wait.
+    // The text is looked at again when it can change: once a second for
+    // variables such as the time, once a tick for the tune that plays a note
+    // per character written, and otherwise never. Between those moments the
+    // wait sleeps until a key, a click, the time-out or the wait-until
+    // minute. Expanded text that came out the same is not written again.
+    const bool text_changes = settings.custom_prompt || settings.jingle_enabled;
     bool written = false;
     uint32_t written_tick = 0;
     for (;;) {
         uint32_t now = m.ticks();
-        if (!written || now != written_tick) {
+        if (!written || (text_changes && now != written_tick)) {
+            bool same = false;
             if (settings.custom_prompt) {
-                // Variables such as the time stay current on the screen.
                 expand_prompt(m);
+                same = written && std::strcmp(static_text, settings.system_variable.text) == 0;
                 load_static_text(settings.system_variable.text);
             }
-            size_t length = std::strlen(static_text);
-            for (size_t i = 0; i < length && int(i) <= limit; ++i) {
-                if (settings.jingle_enabled)
-                    play_next_note(m, settings.jingle_stream);
-                screen::set_cursor(m, r, c + int(i));
-                screen::put_char_attr(m, fg, bg, uint8_t(static_text[i]), 1);
+            if (!same || settings.jingle_enabled) {
+                size_t length = std::strlen(static_text);
+                for (size_t i = 0; i < length && int(i) <= limit; ++i) {
+                    if (settings.jingle_enabled)
+                        play_next_note(m, settings.jingle_stream);
+                    screen::set_cursor(m, r, c + int(i));
+                    screen::put_char_attr(m, fg, bg, uint8_t(static_text[i]), 1);
+                }
             }
             written = true;
             written_tick = now;
@@ -73,7 +69,7 @@ int static_wait(pc::machine& m, const char* text, int r, int c, int stop_after_w
         int code = check_wait_end(m);
         if (code != wait_goes_on)
             return code;
-        rest_when_locked(m);
+        screen::sleep_until(m, next_wait_moment(m, text_changes));
     }
 }
 
@@ -83,7 +79,7 @@ int silent_wait(pc::machine& m)
         int code = check_wait_end(m);
         if (code != wait_goes_on)
             return code;
-        rest_when_locked(m);
+        screen::sleep_until(m, next_wait_moment(m, false));
     }
 }
 

@@ -18,6 +18,18 @@ constexpr int max_len = 72;
 constexpr uint8_t dot_attr_fg = 7, text_attr_fg = 15;
 constexpr int step_ticks = 2, pause_ticks = 9;
 
+// Lets n ticks pass, or fewer when a key is typed meanwhile: true then.
+bool rest(pc::machine& m, int n)
+{
+    const uint64_t target = screen::tick_boundary(m, n);
+    while (m.timer_counts() < target) {
+        int ch, scan;
+        if (screen::sleep_until(m, target) && screen::key_waiting(m, ch, scan))
+            return true;
+    }
+    return false;
+}
+
 // One pass over the text area: each step moves it left a column and puts
 // the next character at its right end. Returns 1 when a key is waiting.
 int type_pass(pc::machine& m, const char* text, int row, int len, int col, bool typing_in)
@@ -25,9 +37,8 @@ int type_pass(pc::machine& m, const char* text, int row, int len, int col, bool 
     int end = col + len - 1;
     for (int i = 0; i < len; i++) {
         screen::set_cursor(m, row, end);
-        screen::wait_ticks(m, step_ticks);
         int ch, scan;
-        if (screen::key_waiting(m, ch, scan))
+        if (rest(m, step_ticks) || screen::key_waiting(m, ch, scan))
             return 1;
         screen::scroll_columns(m, 1, 0x07, row, col, row, end, 1);
         if (typing_in)
@@ -43,9 +54,8 @@ int type_pass(pc::machine& m, const char* text, int row, int len, int col, bool 
 int animate_prompt(pc::machine& m, const char* text, int row, int len, int col)
 {
     for (;;) {
-        if (type_pass(m, text, row, len, col, true))
+        if (type_pass(m, text, row, len, col, true) || rest(m, pause_ticks))
             return 1;
-        screen::wait_ticks(m, pause_ticks);
         if (type_pass(m, text, row, len, col, false))
             return 1;
     }
@@ -93,8 +103,9 @@ void run(pc::machine& m)
 
     animate_prompt(m, shown, row, len, col);
 
+    // The keys typed are swallowed; the last look lets no time pass.
     int ch, scan;
-    while (screen::key_waiting(m, ch, scan))
+    while (screen::key_waiting(m, ch, scan, true))
         screen::read_key(m, scan);
 
     // A carriage return and a row of blanks: the prompt row is blanked and the

@@ -6,11 +6,11 @@
 
 namespace pc {
 
-bool bios_key_peek(machine& m, bool enhanced, key_code& k)
+bool bios_key_peek(machine& m, bool enhanced, key_code& k, bool at_once)
 {
     for (;;) {
         key_code raw;
-        if (!m.key_peek(raw))
+        if (!(at_once ? m.key_peek_now(raw) : m.key_peek(raw)))
             return false;
         if (enhanced) {
             k = raw;
@@ -59,11 +59,11 @@ void dos_raise_break(machine& m)
     }
 }
 
-void dos_check_break(machine& m)
+void dos_check_break(machine& m, bool at_once)
 {
     bool hit = m.take_break();
     key_code k;
-    if (!hit && m.key_peek(k) && k.ch == 0x03) {
+    if (!hit && (at_once ? m.key_peek_now(k) : m.key_peek(k)) && k.ch == 0x03) {
         m.key_read();
         hit = true;
     }
@@ -87,6 +87,8 @@ uint8_t dos_read_char(machine& m, bool check_break)
             if (!check_break) {
                 k = bios_key_read(m, false);
             } else {
+                // Sleep until something arrives; the break is checked then.
+                m.wait_input(UINT64_MAX);
                 continue;
             }
         } else {
@@ -104,13 +106,13 @@ uint8_t dos_read_char(machine& m, bool check_break)
     }
 }
 
-bool dos_key_waiting(machine& m)
+bool dos_key_waiting(machine& m, bool at_once)
 {
-    dos_check_break(m);
+    dos_check_break(m, at_once);
     if (m.dos.pending_scan >= 0)
         return true;
     key_code k;
-    return bios_key_peek(m, false, k);
+    return bios_key_peek(m, false, k, at_once);
 }
 
 void dos_write(machine& m, int handle, const char* text)

@@ -11,7 +11,8 @@ namespace pc {
 // --- BIOS int 16h ------------------------------------------------------------
 // Enhanced services (10h/11h) hand keys over as queued; the standard services
 // (00h/01h) give the standard form and skip keys they do not know.
-bool bios_key_peek(machine& m, bool enhanced, key_code& k);
+// at_once: the peek lets no time pass (the last look before an exit).
+bool bios_key_peek(machine& m, bool enhanced, key_code& k, bool at_once = false);
 key_code bios_key_read(machine& m, bool enhanced);
 
 // --- DOS console (int 21h) ---------------------------------------------------
@@ -19,10 +20,10 @@ key_code bios_key_read(machine& m, bool enhanced);
 // key gives 0 first and its scan code on the next read.
 uint8_t dos_read_char(machine& m, bool check_break);
 // Keyboard status (0Bh): a character is waiting. Checks for a break first.
-bool dos_key_waiting(machine& m);
+bool dos_key_waiting(machine& m, bool at_once = false);
 // A break check point: a break that arrived (Ctrl-Break, or Ctrl-C in the
 // keyboard queue, which is taken out) goes to the interrupt-signal chain.
-void dos_check_break(machine& m);
+void dos_check_break(machine& m, bool at_once = false);
 
 // --- interrupt signal --------------------------------------------------------
 void dos_set_break(machine& m, break_action action, break_handler_fn handler = nullptr);

@@ -81,6 +81,9 @@ struct machine {
     // waiting, which stays queued. Peek presents the screen before it answers
     // "nothing", and lets a little time pass then.
     virtual bool key_peek(key_code& k) = 0;
+    // Peek that lets no time pass: the last look at the keyboard on the way
+    // out must not slow the exit. By default the plain peek.
+    virtual bool key_peek_now(key_code& k) { return key_peek(k); }
     // Waits (sleeping, screen presented) for a key and removes it.
     virtual key_code key_read() = 0;
     virtual bool enhanced_keyboard_present() = 0;
@@ -98,6 +101,29 @@ struct machine {
     virtual uint32_t ticks() = 0;
     // Lets n tick boundaries pass, sleeping; the screen is presented first.
     virtual void wait_ticks(uint16_t n) = 0;
+    // The timer's fine count, 1193180 a second from an origin before the
+    // start; it never jumps and never wraps during a run, and ticks() is this
+    // count / 65536 wrapped at midnight. By default the ticks at tick
+    // resolution (and wrapping at midnight).
+    virtual uint64_t timer_counts() { return uint64_t(ticks()) * 65536u; }
+    // Sleeps until timer_counts() reaches `until` or input arrives that came
+    // after the last call: a key, a mouse event, a break, the end of the
+    // host's input. True when input woke it. The screen is presented first.
+    // By default the keyboard is polled until then; a key already waiting
+    // (which the default cannot tell from a new one) answers after a tick.
+    virtual bool wait_input(uint64_t until)
+    {
+        key_code k;
+        if (key_peek(k)) {
+            if (timer_counts() < until)
+                wait_ticks(1);
+            return true;
+        }
+        while (timer_counts() < until)
+            if (key_peek(k))
+                return true;
+        return false;
+    }
     virtual dos_date date() = 0;
     virtual dos_time time_of_day() = 0;
     // Calendar time: seconds since 1970-01-01 00:00 UTC.

@@ -13,10 +13,10 @@ int read_key(pc::machine& m, int& scan)
     return k.ch;
 }
 
-bool key_waiting(pc::machine& m, int& ch, int& scan)
+bool key_waiting(pc::machine& m, int& ch, int& scan, bool at_once)
 {
     pc::key_code k;
-    if (!pc::bios_key_peek(m, m.kit.enhanced_keyboard, k))
+    if (!pc::bios_key_peek(m, m.kit.enhanced_keyboard, k, at_once))
         return false;
     ch = k.ch;
     scan = k.scan;

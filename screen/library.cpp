@@ -355,6 +355,30 @@ bool library_view_fits(const screen_description& d, int rows, int cols)
            d.first_col <= d.image_cols - view_cols;
 }
 
+bool library_view_on_screen(screen_description& d, int rows, int cols)
+{
+    constexpr int pc_rows = 25, pc_cols = 80;
+    if (!library_view_fits(d, rows > pc_rows ? rows : pc_rows, cols > pc_cols ? cols : pc_cols))
+        return false;
+    const int edge = d.border == lib_border_none ? 0 : 1;
+    // One axis at a time: the view shrinks to what fits inside its border,
+    // then moves back until its far border line is on the screen.
+    auto fit = [edge](auto& first, auto& last, int screen) {
+        int room = screen - 2 * edge;
+        if (room < 1)
+            return false;
+        if (last - first + 1 > room)
+            last = first + room - 1;
+        int over = last + edge - (screen - 1);
+        if (over > 0) {
+            first -= over;
+            last -= over;
+        }
+        return true;
+    };
+    return fit(d.top, d.bottom, rows) && fit(d.left, d.right, cols);
+}
+
 // --- the help view -------------------------------------------------------------
 
 namespace {
@@ -444,10 +468,10 @@ border_record border_of(const library_screen& s)
 // Shows the loaded screen and runs its keys; false when it cannot be shown.
 bool run_view(pc::machine& m, const library_screen& s, library_result& result)
 {
-    const screen_description& d = s.d;
+    screen_description d = s.d;
     int mode = 0, columns = 0, page = 0;
     const int colour = get_video_mode(m, mode, columns, page);
-    if (!library_view_fits(d, screen_rows(m), columns))
+    if (!library_view_on_screen(d, screen_rows(m), columns))
         return false;
     const int rows = d.image_rows, cols = d.image_cols;
     const pc::cell blank{' ', pc::make_attr(d.blank_fg, d.blank_bg)};

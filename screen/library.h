@@ -11,7 +11,7 @@ namespace screen {
 
 // --- the file format ---------------------------------------------------------
 // Little-endian words and longs; offsets from the start of the file.
-inline constexpr char library_signature[] = "Blaise Computing Inc";
+inline constexpr char library_signature[] = "Screen Image Library";
 constexpr size_t library_signature_length = 20;
 constexpr uint16_t library_version = 0x0100;
 constexpr size_t library_header_size = 32;
@@ -88,6 +88,13 @@ int library_decode(const uint8_t* packed, size_t length, pc::cell* cells, int co
 // True when the description's view lies on a screen of rows x cols, within
 // the image, with a full view from its first row and column.
 bool library_view_fits(const screen_description& d, int rows, int cols);
+// The view as a screen of rows x cols can show it: a view made for the PC's
+// 25 x 80 screen (or for this one, when it is larger) that does not fit a
+// smaller screen is moved up and left and cut, its border kept on the
+// screen; the whole image is still reached by scrolling. False when the
+// description does not fit even the screen it was made for, or when the
+// screen is too small for one row and column inside a border.
+bool library_view_on_screen(screen_description& d, int rows, int cols);
 
 // --- the help view -----------------------------------------------------------
 // The event that closed the view: the key's codes.

@@ -12,6 +12,18 @@ int wait_ticks(pc::machine& m, int ticks)
     return ticks;
 }
 
+uint64_t tick_boundary(pc::machine& m, int ticks)
+{
+    constexpr uint64_t counts_per_tick = 65536;
+    uint64_t now = m.timer_counts();
+    return (now / counts_per_tick + uint64_t(ticks > 0 ? ticks : 0)) * counts_per_tick;
+}
+
+bool sleep_until(pc::machine& m, uint64_t until)
+{
+    return m.wait_input(until);
+}
+
 void set_tone(pc::machine& m, int hz)
 {
     // Frequencies are 16-bit on the PC: what does not fit, or is not above 0, is silence.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -265,6 +266,13 @@ TEST(help_library, the_writers_library_loads_each_screen_with_its_fields)
 
 // Each failure of the reader's list, on a copy of a good library damaged in
 // one place: nothing is returned and the screen stays as it was.
+TEST(help_library, the_file_begins_with_its_signature)
+{
+    const bytes b = library_of({patterned("ALPHA")});
+    ASSERT_GE(b.size(), 20u);
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 20), "Screen Image Library");
+}
+
 TEST(help_library, every_damage_gives_failure_and_leaves_the_screen)
 {
     const bytes good = library_of({patterned("ALPHA"), patterned("BETA")});
@@ -282,6 +290,8 @@ TEST(help_library, every_damage_gives_failure_and_leaves_the_screen)
         {"first entry beyond the file", [=](bytes& b) { set_long(b, 24, uint32_t(length + 1)); }},
         {"further offset beyond the file", [=](bytes& b) { set_long(b, 28, uint32_t(length + 1)); }},
         {"signature", [](bytes& b) { b[19] = 'C'; }},
+        {"signature in lower case", [](bytes& b) { std::memcpy(b.data(), "screen image library", 20); }},
+        {"another library's signature", [](bytes& b) { std::memcpy(b.data(), "Help Screen Library!", 20); }},
         {"version 0101h", [](bytes& b) { set_word(b, 22, 0x0101); }},
         {"version 0001h", [](bytes& b) { set_word(b, 22, 0x0001); }},
         {"entry cut short", [](bytes& b) { b.resize(32 + 20); }},

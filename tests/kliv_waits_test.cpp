@@ -253,8 +253,8 @@ TEST(kliv_waits, no_screen_output_leaves_the_screen_alone)
         int exit_code;
         uint32_t min_ticks, max_ticks;
     } cases[] = {
-        // The time-out counts whole seconds: 9 to 10 seconds of 18.2 ticks.
-        {" /N /T10", "", 1, 163, 183},
+        // Ten seconds from the start of the wait: 182.07 ticks.
+        {" /N /T10", "", 1, 182, 182},
         {" /N /T10", "wait:30 key:x", 0, 30, 30},
         {" /N /KYN", "wait:5 key:q wait:5 key:Y", 89, 10, 10},
         // A display file is never opened, and nothing scrolls.

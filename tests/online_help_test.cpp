@@ -482,4 +482,94 @@ TEST(online_help, the_help_file_holds_three_readable_screens_taller_than_their_v
     }
 }
 
+// The inside of the topic's double-line box on the screen, found from its
+// bottom line (which carries the title): false when the box is not all on
+// the screen.
+bool view_box(const vpc::virtual_pc& m, int& top, int& left, int& bottom, int& right)
+{
+    const pc::video& v = m.screen();
+    const pc::cell* p = pc::video_page(v, v.active_page);
+    const std::vector<std::string> rows = m.screen_text();
+    auto at = [&](int r, int c) { return p[r * v.cols + c].ch; };
+    for (int r = 0; r < v.rows; r++) {
+        if (rows[size_t(r)].find("Esc: back to the menu") == std::string::npos)
+            continue;
+        int c0 = -1, c1 = -1;
+        for (int c = 0; c < v.cols; c++) {
+            if (at(r, c) == 0xC8)  // bottom-left corner
+                c0 = c;
+            if (at(r, c) == 0xBC && c0 >= 0 && c1 < 0)  // bottom-right corner
+                c1 = c;
+        }
+        int r0 = r - 1;
+        while (r0 >= 0 && c0 >= 0 && at(r0, c0) == 0xBA)  // the left side
+            r0--;
+        if (c0 < 0 || c1 < 0 || r0 < 0 || at(r0, c0) != 0xC9 || at(r0, c1) != 0xBB)
+            return false;
+        top = r0 + 1, left = c0 + 1, bottom = r - 1, right = c1 - 1;
+        return bottom >= top && right >= left;
+    }
+    return false;
+}
+
+TEST(online_help, a_topic_on_a_small_screen_is_shown_cut_to_it_and_scrolls_to_every_cell)
+{
+    drive d;
+    d.put_built("KLIV.HLP");
+    struct {
+        int rows, cols;
+    } sizes[] = {{20, 60}, {24, 80}, {25, 80}, {20, 80}, {25, 60}};
+    for (auto size : sizes) {
+        for (const char* topic : {"A", "B", "C"}) {
+            const char* name = topic[0] == 'A' ? "general" : topic[0] == 'B' ? "command" : "system";
+            // The image as the file holds it.
+            vpc::virtual_pc loader(help_config(d));
+            screen::library_screen s;
+            ASSERT_TRUE(screen::library_load(loader, "C:\\KLIV.HLP", name, s));
+            const std::vector<pc::cell> image = decoded(s);
+            const int image_rows = s.d.image_rows, image_cols = s.d.image_cols;
+            const int start_row = s.d.first_row, start_col = s.d.first_col;
+            screen::library_release(loader, s);
+            // The first view, the last one, and back to the first.
+            const char* moves[] = {"", " wait:1 key:End wait:1 key:C-End",
+                                   " wait:1 key:End wait:1 key:C-End wait:1 key:Home wait:1 key:C-Home"};
+            for (int k = 0; k < 3; k++) {
+                const std::string where = std::to_string(size.rows) + "x" + std::to_string(size.cols) +
+                                          " topic " + topic + " move " + std::to_string(k);
+                vpc::config c = help_config(d, std::string("wait:5 key:") + topic + moves[k]);
+                c.rows = size.rows;
+                c.cols = size.cols;
+                c.cursor_row = size.rows / 2;
+                vpc::virtual_pc m(c);
+                vpc::result r = m.run(kliv::run);
+                EXPECT_TRUE(r.stopped) << where << ": the topic waits for its keys";
+                EXPECT_FALSE(shows(m, "Error loading")) << where;
+                int top, left, bottom, right;
+                ASSERT_TRUE(view_box(m, top, left, bottom, right)) << where;
+                const int view_rows = bottom - top + 1, view_cols = right - left + 1;
+                ASSERT_LE(view_rows, image_rows) << where;
+                ASSERT_LE(view_cols, image_cols) << where;
+                int first_row = k == 1 ? image_rows - view_rows : 0;
+                int first_col = k == 1 ? image_cols - view_cols : 0;
+                if (k == 0) {
+                    first_row = start_row;
+                    first_col = start_col;
+                }
+                const pc::cell* screen_cells = pc::video_page(m.screen(), m.screen().active_page);
+                int wrong = 0;
+                for (int y = 0; y < view_rows; y++)
+                    for (int x = 0; x < view_cols; x++) {
+                        pc::cell want = image[size_t(first_row + y) * size_t(image_cols) +
+                                              size_t(first_col + x)];
+                        if (want.ch == 0)
+                            want.ch = ' ';
+                        pc::cell got = screen_cells[(top + y) * size.cols + left + x];
+                        wrong += got.ch != want.ch || got.attr != want.attr;
+                    }
+                EXPECT_EQ(wrong, 0) << where;
+            }
+        }
+    }
+}
+
 }  // namespace

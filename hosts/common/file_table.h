@@ -4,10 +4,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace hosts {
 
@@ -22,8 +22,7 @@ public:
     // folder, not readable).
     int open(const std::string& host)
     {
-        std::error_code ec;
-        if (host.empty() || std::filesystem::is_directory(host, ec))
+        if (host.empty() || kind(host) == S_IFDIR)
             return -1;
         std::FILE* f = std::fopen(host.c_str(), "rb");
         return f ? add(f) : -1;
@@ -32,8 +31,16 @@ public:
     // Whether a host path names a regular file.
     static bool is_file(const std::string& host)
     {
-        std::error_code ec;
-        return !host.empty() && std::filesystem::is_regular_file(host, ec);
+        return !host.empty() && kind(host) == S_IFREG;
+    }
+
+    // The file type bits of a host path (0 when it cannot be looked at). The
+    // C library's stat, not the standard library's filesystem: that one
+    // brings in the locale machinery and its start-up cost for two checks.
+    static unsigned kind(const std::string& host)
+    {
+        struct stat st;
+        return ::stat(host.c_str(), &st) == 0 ? unsigned(st.st_mode & S_IFMT) : 0u;
     }
 
     // The lowest free handle for an open stream.

@@ -35,6 +35,7 @@ uint64_t terminal_pc::counts_now() const
 
 void terminal_pc::queue_key(pc::key_code k)
 {
+    arrivals_++;
     if (keyboard_full())
         return;  // the BIOS buffer is full: the key is lost, as on the PC
     keys_[(key_first_ + key_count_) % key_capacity] = k;
@@ -53,6 +54,7 @@ void terminal_pc::decode_ready(bool timed_out)
             if (!mouse_on_ || mouse_events_.size() >= 32)
                 break;
             mouse_events_.push_back(ev.mouse);
+            arrivals_++;
             if (ev.mouse.action == pc::mouse_action::press) {
                 int b = int(ev.mouse.button);
                 int64_t now = now_ns();
@@ -195,6 +197,11 @@ bool terminal_pc::key_peek(pc::key_code& k)
         if (input_eof_)
             input_ended_poll(false);
     }
+    if (key_count_ == 0 && free_polls_ > 0) {
+        // The checks right after a sleep: the sleep already waited for input.
+        free_polls_--;
+        return false;
+    }
     if (key_count_ == 0) {
         // Nothing typed: a little time passes. A program that polls again and
         // again without waiting sleeps longer between polls.
@@ -215,6 +222,19 @@ bool terminal_pc::key_peek(pc::key_code& k)
     if (key_count_ == 0)
         return false;
     empty_polls_ = 0;
+    k = keys_[key_first_];
+    return true;
+}
+
+bool terminal_pc::key_peek_now(pc::key_code& k)
+{
+    if (g_break) {
+        g_break = 0;
+        queue_key(pc::keys::ctrl_letter('c'));
+    }
+    pump(0);
+    if (key_count_ == 0)
+        return false;
     k = keys_[key_first_];
     return true;
 }
@@ -313,6 +333,7 @@ void terminal_pc::wait_ticks(uint16_t n)
     present();
     if (n == 0)
         return;
+    free_polls_ = free_polls_after_sleep;
     uint64_t target = (counts_now() / tick_counts + n) * tick_counts;
     for (;;) {
         uint64_t now = counts_now();
@@ -320,6 +341,39 @@ void terminal_pc::wait_ticks(uint16_t n)
             break;
         int64_t left = int64_t((target - now) * 1000000000ull / pit_hz) + 1;
         pump(left);
+        if (need_present_) {
+            need_present_ = false;
+            present();
+        }
+    }
+}
+
+bool terminal_pc::wait_input(uint64_t until)
+{
+    empty_polls_ = 0;
+    free_polls_ = free_polls_after_sleep;
+    present();
+    for (;;) {
+        if (g_break) {
+            g_break = 0;
+            queue_key(pc::keys::ctrl_letter('c'));
+        }
+        if (arrivals_ != arrivals_seen_) {
+            arrivals_seen_ = arrivals_;
+            return true;
+        }
+        // Nobody can answer any more: the program's next look at the keyboard
+        // decides (input_ended_poll); a timed wait sleeps on to its time.
+        if (input_eof_ && !wait_timed_)
+            return true;
+        uint64_t now = counts_now();
+        if (now >= until)
+            return false;
+        // Far-off moments are slept towards an hour at a time.
+        uint64_t left = until - now;
+        constexpr uint64_t hour = pit_hz * 3600;
+        int64_t ns = left > hour ? int64_t(3600) * ns_per_s : int64_t(left * 1000000000ull / pit_hz) + 1;
+        pump(ns);
         if (need_present_) {
             need_present_ = false;
             present();

@@ -45,6 +45,7 @@ public:
     // --- input and waiting (input.cpp) ---------------------------------------
     bool enhanced_keyboard_present() override { return true; }
     bool key_peek(pc::key_code& k) override;
+    bool key_peek_now(pc::key_code& k) override;
     pc::key_code key_read() override;
     int mouse_reset() override;
     void mouse_watch(bool on) override;
@@ -52,6 +53,8 @@ public:
     void wait_is_timed(bool timed) override { wait_timed_ = timed; }
     uint32_t ticks() override;
     void wait_ticks(uint16_t n) override;
+    uint64_t timer_counts() override { return counts_now(); }
+    bool wait_input(uint64_t until) override;
     pc::dos_date date() override;
     pc::dos_time time_of_day() override;
     int64_t calendar_seconds() override;
@@ -118,6 +121,8 @@ private:
     frame presented_frame_;
     bool presented_valid_ = false;
 
+    // Keys, clicks and breaks taken in, and how many wait_input has seen.
+    uint64_t arrivals_ = 0, arrivals_seen_ = 0;
     static constexpr int key_capacity = 16;
     pc::key_code keys_[key_capacity];
     int key_first_ = 0, key_count_ = 0;
@@ -128,6 +133,10 @@ private:
     int64_t last_press_ns_[3] = {0, 0, 0};
 
     int empty_polls_ = 0;      // empty key polls since the last wait
+    // Empty polls after a sleep that answer at once: the end-of-wait checks
+    // after a step's sleep make up to four, and the sleep was the wait.
+    static constexpr int free_polls_after_sleep = 4;
+    int free_polls_ = 0;
     bool wait_timed_ = false;  // the wait now polling ends at a time of its own
     hosts::input_end input_end_;
 

@@ -193,9 +193,11 @@ void virtual_pc::fire_due_events()
         case event_kind::key:
             if (keys_.size() < 64)
                 keys_.push_back(e.key);
+            arrivals_++;
             break;
         case event_kind::brk:
             break_pending_ = true;
+            arrivals_++;
             break;
         case event_kind::click: {
             if (!config_.mouse || !mouse_watched_)
@@ -204,6 +206,7 @@ void virtual_pc::fire_due_events()
             int16_t col = e.at_given ? pc::video_clamp_col(video_, e.col) : int16_t(video_.cols / 2);
             mouse_events_.push_back({e.button, pc::mouse_action::press, r, col});
             mouse_events_.push_back({e.button, pc::mouse_action::release, r, col});
+            arrivals_++;
             break;
         }
         }
@@ -251,9 +254,33 @@ void virtual_pc::wait_ticks(uint16_t n)
 {
     if (n == 0)
         return;
+    wakeups_++;
     uint64_t now_tick = (start_counts_of_day_ + pit_) / tick_counts;
     uint64_t target = (now_tick + n) * tick_counts - start_counts_of_day_;
     advance(target - pit_);
+}
+
+bool virtual_pc::wait_input(uint64_t until)
+{
+    // Time jumps to the earlier of the deadline and the next scripted event.
+    fire_due_events();
+    const uint64_t limit = uint64_t(config_.limit) * tick_counts;
+    bool slept = false;
+    for (;;) {
+        if (arrivals_ != arrivals_seen_) {
+            arrivals_seen_ = arrivals_;
+            return true;
+        }
+        if (timer_counts() >= until)
+            return false;
+        if (!slept) {
+            slept = true;
+            wakeups_++;
+        }
+        uint64_t target = until - start_counts_of_day_;
+        uint64_t step = std::min({target, next_event_counts(), limit});
+        advance(step > pit_ ? step - pit_ : 1);
+    }
 }
 
 pc::dos_date virtual_pc::date()
@@ -312,8 +339,18 @@ bool virtual_pc::key_peek(pc::key_code& k)
         k = keys_.front();
         return true;
     }
+    wakeups_++;
     advance(poll_quantum);
     return false;
+}
+
+bool virtual_pc::key_peek_now(pc::key_code& k)
+{
+    fire_due_events();
+    if (keys_.empty())
+        return false;
+    k = keys_.front();
+    return true;
 }
 
 pc::key_code virtual_pc::key_read()

@@ -91,6 +91,7 @@ public:
     bool set_video_mode(uint8_t mode, int rows) override;
     void beep() override;
     bool key_peek(pc::key_code& k) override;
+    bool key_peek_now(pc::key_code& k) override;
     pc::key_code key_read() override;
     bool enhanced_keyboard_present() override { return true; }
     int mouse_reset() override;
@@ -98,6 +99,8 @@ public:
     bool mouse_next(pc::mouse_event& e) override;
     uint32_t ticks() override;
     void wait_ticks(uint16_t n) override;
+    uint64_t timer_counts() override { return start_counts_of_day_ + pit_; }
+    bool wait_input(uint64_t until) override;
     pc::dos_date date() override;
     pc::dos_time time_of_day() override;
     int64_t calendar_seconds() override;
@@ -131,6 +134,9 @@ public:
     std::vector<std::string> screen_attrs() const;
     std::vector<std::string> screen_ansi() const;
     uint64_t pit_counts() const { return pit_; }
+    // How often the program let time pass (an empty keyboard poll, a tick
+    // wait, an input wait that slept): each is a wake-up on a real host.
+    uint64_t wakeups() const { return wakeups_; }
     int allocations() const { return allocations_; }
     // The tone now sounding (0: silent).
     uint16_t tone() const { return tone_; }
@@ -148,6 +154,9 @@ private:
     std::vector<pc::mouse_event> mouse_events_;
     bool mouse_watched_ = false;
     bool break_pending_ = false;
+    // Keys, clicks and breaks that have arrived, and how many wait_input has seen.
+    uint64_t arrivals_ = 0, arrivals_seen_ = 0;
+    uint64_t wakeups_ = 0;
     uint64_t pit_ = 0;  // virtual time since start, in timer counts (1193180 a second)
     uint64_t start_counts_of_day_ = 0;
     int64_t start_epoch_ = 0;

@@ -144,8 +144,18 @@ kliv '/K[F3]'|Enter F2 F3|153
 kliv '/KQ[F12]'|F11 F12|162
 EOF
 
+# --- F11 and F12 end a wait with no key list -------------------------------------------------
+for cmd in 'kliv' 'kliv /P'; do
+    for key in F11 F12; do
+        e2e_start "$cmd"
+        e2e_wait_for 'Press Any Key To Continue!'
+        e2e_keys "$key"
+        e2e_expect_rc "$cmd: $key ends the wait" 0
+    done
+done
+
 # --- the time-out -----------------------------------------------------------------------------
-# Whole seconds of the clock: /T2 ends one to two seconds after the start.
+# Counted from the start of the wait: /T2 never ends before two seconds.
 e2e_start 'kliv /T2'
 start=$(date +%s)
 e2e_wait_row 0 '\.{4}'
