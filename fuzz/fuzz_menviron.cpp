@@ -277,29 +277,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // One buffer for every run, rewritten as each input needs: an image of
     // up to a megabyte built, copied or cleared anew for every run would be
-    // most of the run's time. DOS's memory is built again only when its size
-    // or strings change.
+    // most of the run's time. DOS's memory is built again only when its
+    // strings change, and fitted to each size.
     static std::vector<uint8_t> mem;
-    static std::string built_for;  // the size and strings of the image built
+    static std::string built_for;  // the strings of the image built, in one
     static vpc::dos_memory_image built;
     mem.reserve(size_t(1023 + 63) * 1024);
     uint16_t psp = 0;
     if (zeroed) {
         mem.assign(size_t(kb ? kb : 1) * 1024, 0);
     } else {
-        std::string key(1, char(kb & 0xFF));
-        key += char(kb >> 8);
+        std::string key;
         for (auto& s : master)
             key += s + '\0';
         key += '\1';
         for (auto& s : env)
             key += s + '\0';
+        uint8_t tail[256] = {};
         if (built.bytes.empty() || key != built_for) {
-            uint8_t tail[256] = {};
-            built = vpc::build_dos_memory(kb, master, env, tail);
+            built = vpc::build_dos_memory(256, master, env, tail);
             built_for = key;
+            // Once: the fitted image is the one DOS's memory is built as.
+            static bool compared = false;
+            for (uint16_t k : {256, 257, 640, 1023}) {
+                if (compared)
+                    break;
+                fuzz::resize_dos_memory(built, k, mem);
+                if (mem != vpc::build_dos_memory(k, master, env, tail).bytes)
+                    fuzz::finding("DOS memory fitted to a size is not the one built at it");
+            }
+            compared = true;
         }
-        mem.assign(built.bytes.begin(), built.bytes.end());
+        fuzz::resize_dos_memory(built, kb, mem);
         psp = built.psp_segment;
     }
     mem.resize(mem.size() + upper_kb * 1024, 0);

@@ -1,6 +1,7 @@
 // The shared helpers of the fuzz targets.
 #include "fuzz/fuzz_support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -100,24 +101,33 @@ void set_dos_memory(vpc::config& c)
         key += s + '\0';
     if (!built || key != built_for) {
         image = vpc::build_dos_memory(256, master, c.env, nullptr);
-        // The free block ends the chain; the memory ends one paragraph after
-        // its header, rounded up to the kilobyte.
-        uint16_t free_mcb = image.chain.back();
-        uint32_t top = (uint32_t(free_mcb) + 2 + 63) / 64 * 64;
-        kb = uint16_t(top / 64);
-        image.bytes.resize(size_t(kb) * 1024);
-        vpc::mcb_write(image.bytes, free_mcb, 'Z', 0, uint16_t(top - free_mcb - 1));
-        // The memory size the BIOS data area holds, the top of memory in
-        // the interpreter's PSP and in the program's.
-        put_word(image.bytes, 0x413, kb);
-        put_word(image.bytes, size_t(image.chain[1] + 1) * 16 + 2, uint16_t(top));
-        put_word(image.bytes, size_t(image.psp_segment) * 16 + 2, uint16_t(top));
+        // The memory ends one paragraph after the free block's header,
+        // rounded up to the kilobyte.
+        kb = uint16_t((uint32_t(image.chain.back()) + 2 + 63) / 64);
+        std::vector<uint8_t> cut;
+        resize_dos_memory(image, kb, cut);
+        image.bytes = std::move(cut);
         built_for = key;
         built = true;
     }
     c.memory = image.bytes;
     c.psp_segment = image.psp_segment;
     c.memory_kb = kb;
+}
+
+void resize_dos_memory(const vpc::dos_memory_image& base, uint16_t kb,
+                       std::vector<uint8_t>& out)
+{
+    size_t size = size_t(kb) * 1024;
+    size_t kept = std::min(size, base.bytes.size());
+    out.assign(base.bytes.begin(), base.bytes.begin() + long(kept));
+    out.resize(size, 0);
+    uint16_t free_mcb = base.chain.back();
+    uint32_t top = uint32_t(kb) * 64;
+    vpc::mcb_write(out, free_mcb, 'Z', 0, uint16_t(top - free_mcb - 1));
+    put_word(out, 0x413, kb);
+    put_word(out, size_t(base.chain[1] + 1) * 16 + 2, uint16_t(top));
+    put_word(out, size_t(base.psp_segment) * 16 + 2, uint16_t(top));
 }
 
 vpc::config base_config()

@@ -25,6 +25,12 @@ void write_scratch(const std::string& name, const std::string& bytes);
 // A virtual PC's settings for one run: drive C: is scratch_dir(), and the
 // conventional memory of set_dos_memory for an empty environment.
 vpc::config base_config();
+// DOS's memory at another size: the image build_dos_memory makes for kb,
+// made from one it made for the same strings at another size (the free
+// block, the BIOS's memory size and the PSPs' top of memory follow the
+// size; nothing else does). kb must leave room for the free block's header.
+void resize_dos_memory(const vpc::dos_memory_image& base, uint16_t kb,
+                       std::vector<uint8_t>& out);
 // Gives the run the conventional memory DOS leaves for the environments of
 // the settings (env, and master or env as the virtual PC chooses), cut off
 // a little above the program's block: the chain and its rules are the same
