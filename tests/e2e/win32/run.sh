@@ -176,12 +176,16 @@ start redirected
 e2e_wait_for "Pres" && e2e_ok "redirected: the prompt is drawn on the console" && e2e_keys x
 finished && expect_results "keyed code=0
 log code=1
-command_log code=1" && expect_console_back
+command_log code=1
+exec_log code=1
+answer code=0" && expect_console_back
 e2e_expect_eq "redirected: kliv /T1 > log leaves the log empty" "" "$(bytes log.txt)"
 e2e_expect_eq "redirected: a key pressed, the log stays empty" "" "$(bytes keyed.txt)"
 e2e_expect_eq "redirected: the command's output, and only it, in the file" \
     "from the command<CR>" "$(bytes command_log.txt)"
 e2e_expect_eq "redirected: nothing on standard error" "" "$(bytes command_err.txt)"
+e2e_expect_eq "redirected: --exec with a quoted command" "two  words<CR>" "$(bytes exec_log.txt)"
+e2e_expect_eq "redirected: --print's answer alone in the file" "N<CR>" "$(bytes answer.txt)"
 
 CASE=env_path
 start env_path
