@@ -82,23 +82,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     vpc::config c = fuzz::base_config();
     c.limit = 120;
-    {
-        vpc::virtual_pc m(c);
-        kliv::text_file t;
-        if (!kliv::text_file_open(m, t, "D"))
-            fuzz::finding("the display file could not be opened");
-        std::string want = model_read(bytes);
-        std::string got = stream_read(m, t, bytes.size());
-        if (got != want)
-            fuzz::finding("the text stream differs from a DOS text read");
-        kliv::text_file_rewind(m, t);
-        if (stream_read(m, t, bytes.size()) != want)
-            fuzz::finding("the text stream differs after a rewind");
-        kliv::text_file_close(m, t);
-    }
-
-    // The wait runs until the limit stops it, mid-scroll.
+    // The stream alone first, then kliv on the same virtual PC (the file
+    // closed again): the wait runs until the limit stops it, mid-scroll.
     vpc::virtual_pc m(c);
+    kliv::text_file t;
+    if (!kliv::text_file_open(m, t, "D"))
+        fuzz::finding("the display file could not be opened");
+    std::string want = model_read(bytes);
+    std::string got = stream_read(m, t, bytes.size());
+    if (got != want)
+        fuzz::finding("the text stream differs from a DOS text read");
+    kliv::text_file_rewind(m, t);
+    if (stream_read(m, t, bytes.size()) != want)
+        fuzz::finding("the text stream differs after a rewind");
+    kliv::text_file_close(m, t);
+
     vpc::result r = m.run(run_with_display_file);
     if (!r.stopped)
         fuzz::finding("the display wait ended without a key", &m);

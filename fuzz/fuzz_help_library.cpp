@@ -76,22 +76,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     keys.push_back(esc);
     c.input = keys;
 
-    {
-        vpc::virtual_pc m(c);
-        screen::library_screen s;
-        if (screen::library_load(m, "LIB.HLP", name.c_str(), s)) {
-            if (!s.packed || !s.title || std::strlen(s.title) > s.title_length)
-                fuzz::finding("a loaded screen lacks its image or title");
-            screen::library_release(m, s);
-        }
-        screen::library_forget(m);
-    }
-
     // A screen of a pattern, so that any cell the view fails to put back shows.
     c.initial.resize(size_t(c.rows) * size_t(c.cols));
     for (size_t i = 0; i < c.initial.size(); i++)
         c.initial[i] = pc::cell{uint8_t('A' + i % 26), uint8_t(i % 251)};
     vpc::virtual_pc m(c);
+
+    // The reader alone first; what it leaves in memory is forgotten before
+    // the view reads the file again.
+    screen::library_screen s;
+    if (screen::library_load(m, "LIB.HLP", name.c_str(), s)) {
+        if (!s.packed || !s.title || std::strlen(s.title) > s.title_length)
+            fuzz::finding("a loaded screen lacks its image or title");
+        screen::library_release(m, s);
+    }
+    screen::library_forget(m);
+
     std::vector<pc::cell> before(pc::video_page(m.screen(), 0),
                                  pc::video_page(m.screen(), 0) + c.initial.size());
     vpc::result r = m.run(view);

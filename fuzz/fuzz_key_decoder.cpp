@@ -87,8 +87,14 @@ std::vector<terminal::input_event> decode(const terminal::decoder_options& o, co
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2)
-        return 0;
+    // Set-up bytes the input lacks count as 0, so that even the shortest
+    // input reaches the code under test.
+    uint8_t head[2] = {};
+    if (size < sizeof head) {
+        std::memcpy(head, data, size);
+        data = head;
+        size = sizeof head;
+    }
     terminal::decoder_options o;
     o.utf8 = data[0] & 1;
     o.erase_is_bs = data[0] & 2;

@@ -22,6 +22,7 @@
 // every value read are the model's; no read goes outside the image.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "fuzz/memory_pc.h"
 #include "hosts/virtual/dos_memory.h"
 #include "kliv/menviron.h"
 
@@ -139,8 +141,18 @@ expected model_search(const std::vector<uint8_t>& mem, uint16_t kb, uint16_t psp
         return e;
     }
     e.capacity = size_t(m.paragraphs(e.seg - 1)) * 16;
-    for (size_t i = 0; i < e.capacity; i++)
-        e.block.push_back(m.at(e.seg * 16 + uint32_t(i)));
+    // The block as far as it is read: through the empty string that ends
+    // it, or all of it when it has none.
+    uint32_t base = e.seg * 16;
+    size_t end = 0;
+    while (end < e.capacity && m.at(base + uint32_t(end)) != 0) {
+        while (end < e.capacity && m.at(base + uint32_t(end)) != 0)
+            end++;
+        end++;
+    }
+    size_t length = end < e.capacity ? end + 1 : e.capacity;
+    for (size_t i = 0; i < length; i++)
+        e.block.push_back(m.at(base + uint32_t(i)));
     return e;
 }
 
@@ -232,8 +244,14 @@ void put(std::vector<uint8_t>& mem, size_t address, uint8_t b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 4)
-        return 0;
+    // Set-up bytes the input lacks count as 0, so that even the shortest
+    // input reaches the code under test.
+    uint8_t head[4] = {};
+    if (size < sizeof head) {
+        std::memcpy(head, data, size);
+        data = head;
+        size = sizeof head;
+    }
     const bool zeroed = data[0] & 1;
     const int fail_copy = (data[0] >> 1) & 3;
     const bool whole_range = data[0] & 8;
@@ -241,6 +259,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!zeroed)
         kb = uint16_t(256 + kb % 768);
     const size_t upper_kb = data[3] % 64;
+    // What this run records is let go when it ends: a run that leaves more
+    // allocations than it freed is run again, for a leak check.
+    struct forget_run {
+        ~forget_run()
+        {
+            lookup_names = {};
+            values_seen = {};
+        }
+    } forget;
     std::vector<std::string> f = fuzz::split_fields(data + 4, size - 4, 4);
     std::vector<std::string> master = cut(f[0]), env = cut(f[1]);
     lookup_names = cut(f[2]);
@@ -248,16 +275,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         lookup_names.resize(16);
     const std::string& ops = f[3];
 
-    std::vector<uint8_t> mem;
+    // One buffer for every run, rewritten as each input needs: an image of
+    // up to a megabyte built, copied or cleared anew for every run would be
+    // most of the run's time. DOS's memory is built again only when its
+    // strings change, and fitted to each size.
+    static std::vector<uint8_t> mem;
+    static std::string built_for;  // the strings of the image built, in one
+    static vpc::dos_memory_image built;
+    mem.reserve(size_t(1023 + 63) * 1024);
     uint16_t psp = 0;
     if (zeroed) {
-        // At least 1 KB: the virtual PC builds its own memory for an empty image.
         mem.assign(size_t(kb ? kb : 1) * 1024, 0);
     } else {
+        std::string key;
+        for (auto& s : master)
+            key += s + '\0';
+        key += '\1';
+        for (auto& s : env)
+            key += s + '\0';
         uint8_t tail[256] = {};
-        vpc::dos_memory_image image = vpc::build_dos_memory(kb, master, env, tail);
-        mem = std::move(image.bytes);
-        psp = image.psp_segment;
+        if (built.bytes.empty() || key != built_for) {
+            built = vpc::build_dos_memory(256, master, env, tail);
+            built_for = key;
+            // Once: the fitted image is the one DOS's memory is built as.
+            static bool compared = false;
+            for (uint16_t k : {256, 257, 640, 1023}) {
+                if (compared)
+                    break;
+                fuzz::resize_dos_memory(built, k, mem);
+                if (mem != vpc::build_dos_memory(k, master, env, tail).bytes)
+                    fuzz::finding("DOS memory fitted to a size is not the one built at it");
+            }
+            compared = true;
+        }
+        fuzz::resize_dos_memory(built, kb, mem);
+        psp = built.psp_segment;
     }
     mem.resize(mem.size() + upper_kb * 1024, 0);
 
@@ -307,9 +359,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     expected want = handed ? model_handed(block) : model_search(mem, kb, psp);
 
     vpc::config c = fuzz::base_config();
-    c.memory = std::move(mem);  // the model has taken what it needs
-    c.psp_segment = psp;
-    c.memory_kb = kb;
+    c.memory.clear();
     c.fail_alloc = fail_copy;
     if (handed)
         c.master_block = block;
@@ -317,14 +367,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     values_seen.clear();
     info_null = false;
     seg_seen = 0;
-    vpc::virtual_pc m(c);
-    vpc::result r = m.run(program);
+    fuzz::memory_pc pc(std::move(c), mem, psp, kb);
+    const vpc::virtual_pc* m = &pc.inner();
+    vpc::result r = pc.run(program);
 
     if (r.stopped)
-        fuzz::finding("the search did not end", &m);
+        fuzz::finding("the search did not end", m);
     if (r.exit_code != want.exit_code) {
         std::fprintf(stderr, "exit code %d, the model says %d\n", r.exit_code, want.exit_code);
-        fuzz::finding("another end than the model's", &m);
+        fuzz::finding("another end than the model's", m);
     }
     if (want.exit_code != 0) {
         if (r.stderr_text != want.message) {

@@ -10,7 +10,8 @@
 //   byte 2   F0h-FFh: allocation 1-16 fails; else none
 //   byte 3   bit 0 no mouse driver, bit 1 no KLIV variable, bit 2 the screen
 //            starts in 1Fh with the program's name on the cursor's row above,
-//            bit 3 640 KB of conventional memory (else 256 KB)
+//            bit 3 the master environment handed over as a block, as the
+//            terminal host does (else found by walking DOS memory)
 //   fields   command tail | KLIV value | events (fuzz_support.h) | the bytes
 //            of the files "F" and "J" (display and tune file) in drive C:
 // Property: the run ends with one of kliv's exit codes or is stopped by the
@@ -66,8 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     c.cursor_col = 0;
     c.fail_alloc = setup[2] >= 0xF0 ? setup[2] - 0xEF : 0;
     c.mouse = (setup[3] & 1) == 0;
-    if (setup[3] & 8)
-        fuzz::set_memory_kb(c, 640);
     if (setup[3] & 4) {
         c.attr = 0x1F;
         if (c.cursor_row > 0) {
@@ -80,6 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     c.env = {"PATH=C:\\BIN;C:\\", "COMSPEC=C:\\COMMAND.COM", "TZ=CET-1CEST"};
     if ((setup[3] & 2) == 0)
         c.env.push_back("KLIV=" + f[1]);
+    if (setup[3] & 8) {
+        for (auto& e : c.env)
+            c.master_block += e + '\0';
+        c.master_block += '\0';
+    } else {
+        fuzz::set_dos_memory(c);
+    }
     c.tail = f[0];
     c.input = fuzz::events_from(f[2]);
     if (c.input.empty()) {

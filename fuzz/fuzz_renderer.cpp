@@ -19,8 +19,10 @@
 // frame again sends nothing.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
@@ -29,10 +31,30 @@
 
 namespace {
 
+// SGR sequences by number, so that a cell of the model is a few bytes to
+// copy and compare; 0 is "none yet".
+std::vector<std::string>& sgr_texts()
+{
+    static std::vector<std::string> texts{""};
+    return texts;
+}
+
+int sgr_id(const std::string& seq)
+{
+    static std::unordered_map<std::string, int> ids{{"", 0}};
+    auto it = ids.find(seq);
+    if (it != ids.end())
+        return it->second;
+    int id = int(ids.size());
+    ids.emplace(seq, id);
+    sgr_texts().push_back(seq);
+    return id;
+}
+
 struct model_cell {
     bool foreign = true;  // the terminal's own text: never written by us
     char32_t cp = 0;
-    std::string sgr;
+    int sgr = 0;
 };
 
 struct model_terminal {
@@ -40,7 +62,7 @@ struct model_terminal {
     std::vector<model_cell> cells;
     int row = 0, col = 0;
     bool pending_wrap = false;
-    std::string sgr;  // the SGR sequence in force ("" unknown)
+    int sgr = 0;  // the SGR sequence in force (0 unknown)
     int visible = -1;
 
     model_cell& at(int r, int c) { return cells[size_t(r) * size_t(cols) + size_t(c)]; }
@@ -127,7 +149,7 @@ void play(model_terminal& t, const std::string& out, bool utf8)
                 t.col = t.col + n < t.cols ? t.col + n : t.cols - 1;
                 t.pending_wrap = false;
             } else if (final == 'm') {
-                t.sgr = out.substr(start, i - start);
+                t.sgr = sgr_id(out.substr(start, i - start));
             } else {
                 fail("an unexpected control sequence", out, start);
             }
@@ -159,7 +181,7 @@ void play(model_terminal& t, const std::string& out, bool utf8)
             if (cp >= 0x80 && cp <= 0x9F)
                 fail("a C1 control character in the output", out, i);
         }
-        if (t.sgr.empty())
+        if (t.sgr == 0)
             fail("a glyph written before any colours were set", out, i);
         if (t.pending_wrap) {
             t.col = 0;
@@ -174,49 +196,70 @@ void play(model_terminal& t, const std::string& out, bool utf8)
     }
 }
 
-std::string sgr_for(uint8_t attr, bool mono)
+// The SGR sequence an attribute is drawn in, as a number (sgr_id).
+int sgr_for(uint8_t attr, bool mono)
 {
-    pc::sgr_style s = pc::style_for_attr(attr, mono);
-    if (s == pc::style_for_attr(0x07, mono))
-        return "\033[0m";
-    char seq[40];
-    return std::string(seq, pc::sgr_sequence(s, seq, mono));
+    static int known[2][256] = {};
+    int& id = known[mono][attr];
+    if (id == 0) {
+        pc::sgr_style s = pc::style_for_attr(attr, mono);
+        char seq[40];
+        id = s == pc::style_for_attr(0x07, mono)
+                 ? sgr_id("\033[0m")
+                 : sgr_id(std::string(seq, pc::sgr_sequence(s, seq, mono)));
+    }
+    return id;
 }
 
 // What a blank shows under an SGR sequence: its background (49 the
-// terminal's own) and reverse video or an underline.
-std::string blank_look(const std::string& sgr)
+// terminal's own) and reverse video or an underline, as a number too.
+int blank_look(int sgr)
 {
+    static std::vector<int> known;
+    if (size_t(sgr) < known.size() && known[size_t(sgr)] != 0)
+        return known[size_t(sgr)];
+    const std::string seq = sgr_texts()[size_t(sgr)];
     std::string bg = "49", extra;
-    std::vector<int> p = params_of(sgr.size() > 3 ? sgr.substr(2, sgr.size() - 3) : "");
+    std::vector<int> p = params_of(seq.size() > 3 ? seq.substr(2, seq.size() - 3) : "");
     for (int v : p) {
         if (v >= 40 && v <= 49)
             bg = std::to_string(v);
         else if (v == 4 || v == 7)
             extra += std::to_string(v);
     }
-    return bg + "/" + extra;
+    int look = sgr_id("look " + bg + "/" + extra);
+    if (known.size() <= size_t(sgr))
+        known.resize(size_t(sgr) + 1, 0);
+    known[size_t(sgr)] = look;
+    return look;
 }
 
 char32_t glyph_of(uint8_t ch, bool utf8)
 {
+    static char32_t known[2][256] = {};
+    static bool done[2][256] = {};
+    if (done[utf8][ch])
+        return known[utf8][ch];
     char g[4];
     size_t n = terminal::render_glyph(ch, utf8, g);
     char32_t cp = uint8_t(g[0]);
     if (utf8 && pc::utf8_decode(reinterpret_cast<const uint8_t*>(g), n, cp) <= 0)
         fuzz::finding("render_glyph gave malformed UTF-8");
+    done[utf8][ch] = true;
+    known[utf8][ch] = cp;
     return cp;
 }
 
 void check(model_terminal& t, const terminal::frame& f, bool utf8, bool mono)
 {
+    const int plain = sgr_id("\033[0m");
     int rows = f.rows < t.rows ? f.rows : t.rows, cols = f.cols < t.cols ? f.cols : t.cols;
     for (int r = 0; r < rows; r++)
         for (int c = 0; c < cols; c++) {
             const pc::cell& m = f.cells[size_t(r) * size_t(f.cols) + size_t(c)];
             const model_cell& s = t.at(r, c);
             if (m == pc::never_drawn) {
-                if (!s.foreign && (s.cp != U' ' || blank_look(s.sgr) != blank_look("\033[0m"))) {
+                if (!s.foreign && (s.cp != U' ' || blank_look(s.sgr) != blank_look(plain))) {
                     std::fprintf(stderr, "cell %d,%d\n", r, c);
                     fuzz::finding("a cell given back shows something else than the terminal's own");
                 }
@@ -245,8 +288,14 @@ void check(model_terminal& t, const terminal::frame& f, bool utf8, bool mono)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 5)
-        return 0;
+    // Set-up bytes the input lacks count as 0, so that even the shortest
+    // input reaches the code under test.
+    uint8_t head[5] = {};
+    if (size < sizeof head) {
+        std::memcpy(head, data, size);
+        data = head;
+        size = sizeof head;
+    }
     const int rows = 1 + data[0] % 40, cols = 1 + data[1] % 100;
     const bool utf8 = data[2] & 1, mono = data[2] & 2;
     int frows = rows + data[3] % 7 - 3, fcols = cols + data[4] % 7 - 3;
@@ -270,12 +319,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     f.cells = cells.data();
     f.rows = frows;
     f.cols = fcols;
+    // Whether the frame or the model changed since the last check: when
+    // neither did and the renderer sends nothing, the check would look at
+    // the same two screens again.
+    bool changed = true;
+    std::string out;
     auto present = [&](int scroll) {
         f.scroll = scroll;
-        std::string out;
+        out.clear();
         terminal::render_frame(st, f, o, out);
-        play(t, out, utf8);
-        check(t, f, utf8, mono);
+        if (changed || !out.empty()) {
+            play(t, out, utf8);
+            check(t, f, utf8, mono);
+        }
+        changed = false;
         f.scroll = 0;
     };
 
@@ -287,10 +344,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             size_t pos = (size_t(op) << 8 | next()) % cells.size();
             cells[pos].ch = next();
             cells[pos].attr = next();
+            changed = true;
         } else if (op < 0xD0) {
             f.cursor_row = next() % (frows + 2);
             f.cursor_col = next() % (fcols + 2);
             f.cursor_visible = op & 1;
+            changed = true;
             f.cursor_shape = (op >> 1) & 3;
             if (f.cursor_shape == 3)
                 f.cursor_shape = 0;
@@ -309,13 +368,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // What the terminal showed of ours may be gone.
             for (auto& c : t.cells)
                 if (!c.foreign)
-                    c = model_cell{false, U'?', "lost"};
-            t.sgr = "lost-sgr";
+                    c = model_cell{false, U'?', sgr_id("lost")};
+            t.sgr = sgr_id("lost-sgr");
+            changed = true;
         } else if (op == 0xD1) {
             size_t start = next() % cells.size(), count = next();
             uint8_t ch = next(), attr = next();
             for (size_t k = start; k < cells.size() && k < start + count; k++)
                 cells[k] = pc::cell{ch, attr};
+            changed = true;
         } else {
             present(0);
         }

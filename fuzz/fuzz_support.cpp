@@ -1,6 +1,7 @@
 // The shared helpers of the fuzz targets.
 #include "fuzz/fuzz_support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -73,25 +74,74 @@ void write_scratch(const std::string& name, const std::string& bytes)
 
 namespace {
 
-// Virtual PCs without a conventional-memory image have nothing to shrink.
-template <class config_type>
-void smallest_memory(config_type& c, uint16_t kb)
+void put_word(std::vector<uint8_t>& memory, size_t address, uint16_t value)
 {
-    if constexpr (requires { c.memory_kb; })
-        c.memory_kb = kb;
+    if (address + 1 < memory.size()) {
+        memory[address] = uint8_t(value & 0xFF);
+        memory[address + 1] = uint8_t(value >> 8);
+    }
 }
 
 }  // namespace
 
-vpc::config base_config()
+void set_dos_memory(vpc::config& c)
 {
-    vpc::config c;
-    c.files = scratch_dir();
-    smallest_memory(c, 256);
-    return c;
+    static bool built = false;
+    static std::string built_for;  // the strings of the image kept, in one
+    static vpc::dos_memory_image image;
+    static uint16_t kb = 0;
+    const std::vector<std::string>& master = c.master_given || !c.master.empty() ? c.master : c.env;
+    // One string, so that keeping it never leaves a run with more
+    // allocations than it freed (which libFuzzer takes for a leak and checks).
+    std::string key;
+    for (auto& s : master)
+        key += s + '\0';
+    key += '\1';
+    for (auto& s : c.env)
+        key += s + '\0';
+    if (!built || key != built_for) {
+        image = vpc::build_dos_memory(256, master, c.env, nullptr);
+        // The memory ends one paragraph after the free block's header,
+        // rounded up to the kilobyte.
+        kb = uint16_t((uint32_t(image.chain.back()) + 2 + 63) / 64);
+        std::vector<uint8_t> cut;
+        resize_dos_memory(image, kb, cut);
+        image.bytes = std::move(cut);
+        built_for = key;
+        built = true;
+    }
+    c.memory = image.bytes;
+    c.psp_segment = image.psp_segment;
+    c.memory_kb = kb;
 }
 
-void set_memory_kb(vpc::config& c, uint16_t kb) { smallest_memory(c, kb); }
+void resize_dos_memory(const vpc::dos_memory_image& base, uint16_t kb,
+                       std::vector<uint8_t>& out)
+{
+    size_t size = size_t(kb) * 1024;
+    size_t kept = std::min(size, base.bytes.size());
+    out.assign(base.bytes.begin(), base.bytes.begin() + long(kept));
+    out.resize(size, 0);
+    uint16_t free_mcb = base.chain.back();
+    uint32_t top = uint32_t(kb) * 64;
+    vpc::mcb_write(out, free_mcb, 'Z', 0, uint16_t(top - free_mcb - 1));
+    put_word(out, 0x413, kb);
+    put_word(out, size_t(base.chain[1] + 1) * 16 + 2, uint16_t(top));
+    put_word(out, size_t(base.psp_segment) * 16 + 2, uint16_t(top));
+}
+
+vpc::config base_config()
+{
+    // Built once: the image of set_dos_memory is kept for the target's own
+    // environments.
+    static vpc::config base = [] {
+        vpc::config c;
+        c.files = scratch_dir();
+        set_dos_memory(c);
+        return c;
+    }();
+    return base;
+}
 
 pc::key_code key_for(uint8_t b)
 {

@@ -23,11 +23,21 @@ const std::string& scratch_dir();
 void write_scratch(const std::string& name, const std::string& bytes);
 
 // A virtual PC's settings for one run: drive C: is scratch_dir(), and the
-// smallest conventional memory (building 640 KB for every run would be most
-// of a run's time).
+// conventional memory of set_dos_memory for an empty environment.
 vpc::config base_config();
-// Sets the conventional memory of the run (when the virtual PC has one).
-void set_memory_kb(vpc::config& c, uint16_t kb);
+// DOS's memory at another size: the image build_dos_memory makes for kb,
+// made from one it made for the same strings at another size (the free
+// block, the BIOS's memory size and the PSPs' top of memory follow the
+// size; nothing else does). kb must leave room for the free block's header.
+void resize_dos_memory(const vpc::dos_memory_image& base, uint16_t kb,
+                       std::vector<uint8_t>& out);
+// Gives the run the conventional memory DOS leaves for the environments of
+// the settings (env, and master or env as the virtual PC chooses), cut off
+// a little above the program's block: the chain and its rules are the same
+// at any size, and some 90 KB cost little to build and copy for each run
+// where 256 KB or more would be most of a run's time. The last image is
+// kept, so runs with the same environments do not build it again.
+void set_dos_memory(vpc::config& c);
 
 // A key of the BIOS key table for a byte (every key can be reached).
 pc::key_code key_for(uint8_t b);

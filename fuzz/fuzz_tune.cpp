@@ -51,6 +51,7 @@ struct model {
     std::string text;
     size_t pos = 0;
     uint16_t tone = 0;
+    int rewinds = 0;
 
     void next_note()
     {
@@ -58,6 +59,7 @@ struct model {
         while (token.size() < 120) {
             if (pos == text.size()) {
                 pos = 0;  // the rewind; the tone goes on
+                rewinds++;
                 return;
             }
             char c = text[pos++];
@@ -83,11 +85,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     kliv::last_note_freq = 0;
     model want;
     want.text = text_read(bytes);
-    // Through the file twice and into a third pass.
+    // Through the file twice and into a third pass: a call takes a note or
+    // the rewind, so each pass is at most one call more than the text has
+    // characters; the third pass goes on for eight calls.
     size_t calls = 2 * (want.text.size() + 1) + 8;
     if (calls > 6000)
         calls = 6000;
-    for (size_t i = 0; i < calls; i++) {
+    size_t third_pass = 0;
+    for (size_t i = 0; i < calls && third_pass < 8; i++) {
+        if (want.rewinds == 2)
+            third_pass++;
         kliv::play_next_note(m, t);
         want.next_note();
         if (m.tone() != want.tone) {

@@ -167,6 +167,30 @@ const char* path_element_end(const char* s)
     return p;
 }
 
+// The folders of one PATH search already looked in, by their text in PATH.
+class folders_seen {
+public:
+    // True the first time a folder's text comes (or when no more are kept).
+    bool first_time(const char* dir, size_t length)
+    {
+        for (int i = 0; i < count_; i++)
+            if (seen_[i].length == length && std::memcmp(seen_[i].dir, dir, length) == 0)
+                return false;
+        if (count_ < capacity)
+            seen_[count_++] = {dir, length};
+        return true;
+    }
+
+private:
+    static constexpr int capacity = 32;
+    struct entry {
+        const char* dir;
+        size_t length;
+    };
+    entry seen_[capacity];
+    int count_ = 0;
+};
+
 bool found_in(machine& m, const char* dir, size_t dir_length, const char* name, char* out,
               size_t size)
 {
@@ -201,9 +225,14 @@ bool dos_search_path(machine& m, const char* name, char* out, size_t size)
     if (m.current_directory(0, dir + 3, sizeof dir - 3) &&
         found_in(m, dir, std::strlen(dir), name, out, size))
         return true;
+    // A folder named twice along PATH is looked in once: a PATH of
+    // thousands of entries costs a look in each different folder (of the
+    // first few dozen remembered; any after those is looked in each time).
+    folders_seen seen;
     for (const char* s = dos_getenv(m, "PATH"); s && *s;) {
         const char* e = path_element_end(s);
-        if (e > s && found_in(m, s, size_t(e - s), name, out, size))
+        if (e > s && seen.first_time(s, size_t(e - s)) &&
+            found_in(m, s, size_t(e - s), name, out, size))
             return true;
         s = *e ? e + 1 : e;
     }

@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "hosts/common/dos_path.h"
+#include "hosts/common/file_table.h"
 #include "hosts/common/dos_process.h"
 #include "hosts/common/input_end.h"
 #include "hosts/common/key_pacing.h"
@@ -85,6 +90,22 @@ TEST_F(host_paths, a_drive_that_is_the_host_file_system)
         EXPECT_EQ(hosts::host_path(t.dos, {}), t.want) << t.dos;
 }
 
+// A folder is listed once for names that differ only in case; a file made
+// after that (by a command the program ran) is found once the listings are
+// forgotten.
+TEST_F(host_paths, a_new_file_is_found_after_the_listings_are_forgotten)
+{
+    std::string dos = root.string();
+    for (auto& ch : dos)
+        if (ch == '/')
+            ch = '\\';
+    const std::string r = root.string();
+    EXPECT_EQ(hosts::host_path(dos + "\\HELP\\LATER.TXT", {}), r + "/Help/LATER.TXT");
+    std::ofstream(root / "Help" / "Later.txt") << "x";
+    hosts::forget_folder_listings();
+    EXPECT_EQ(hosts::host_path(dos + "\\HELP\\LATER.TXT", {}), r + "/Help/Later.txt");
+}
+
 TEST(host_paths_relative, a_relative_path_on_the_host_file_system_stays_relative)
 {
     // Looked up in the process's current folder, which is no business of ours to name.
@@ -101,6 +122,43 @@ TEST(host_paths_relative, a_relative_path_on_the_host_file_system_stays_relative
     EXPECT_EQ(got, "Sub/File.Txt");
     EXPECT_EQ(missing, "OTHER/FILE.TXT");
 }
+
+#ifndef _WIN32
+// Only regular files open: a FIFO with no writer would block the open (and
+// a device read without end), so each is no file, and the answer is at once.
+TEST(host_files, only_regular_files_open_and_nothing_blocks)
+{
+    fs::path dir = fs::path(testing::TempDir()) / "kliv-file-kinds";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder");
+    std::ofstream(dir / "tune.txt") << "T120 C";
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    struct {
+        std::string path;
+        bool opens;
+    } cases[] = {
+        {(dir / "tune.txt").string(), true},
+        {(dir / "fifo").string(), false},
+        {(dir / "folder").string(), false},
+        {"/dev/null", false},
+        {(dir / "missing").string(), false},
+        {"", false},
+    };
+    hosts::file_table files;
+    for (const auto& c : cases) {
+        int h = files.open(c.path);
+        EXPECT_EQ(h >= 0, c.opens) << c.path;
+        EXPECT_EQ(hosts::file_table::is_file(c.path), c.opens) << c.path;
+        if (h >= 0) {
+            char buf[8] = {};
+            EXPECT_EQ(files.read(h, buf, 4), 4);
+            EXPECT_EQ(std::string(buf), "T120");
+            files.close(h);
+        }
+    }
+    fs::remove_all(dir);
+}
+#endif
 
 // Each row: the polls of one run at the end of input, and what each gets.
 TEST(input_end, no_wait_hangs_and_a_timed_wait_runs_its_time)

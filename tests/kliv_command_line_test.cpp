@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "adscreen/adscreen.h"
 #include "kliv/command_line.h"
 #include "kliv/option_table.h"
@@ -88,7 +90,8 @@ class kliv_long_options : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = fs::path(testing::TempDir()) / "kliv_long_options";
+        // One folder a test process: ctest runs the cases side by side.
+        root = fs::path(testing::TempDir()) / ("kliv_long_options_" + std::to_string(::getpid()));
         fs::create_directories(root / "notes dir");
         std::ofstream(root / "notes dir" / "notes.txt") << "Notes\n";
         std::ofstream(root / "tune.txt") << "440 0\n";

@@ -4,6 +4,8 @@
 #include "hosts/common/dos_path.h"
 
 #include <filesystem>
+#include <map>
+#include <unordered_map>
 #include <system_error>
 #include <vector>
 
@@ -39,23 +41,36 @@ std::vector<std::string> components(const std::string& p)
 }
 
 // The entry of the folder at whose name differs from part only in case;
-// empty when there is none.
+// empty when there is none. Each folder is listed at most once (until a
+// command has run, which may have changed it): a
+// PATH of thousands of entries naming the same few folders, looked along
+// for every file, costs one listing of each.
+std::map<std::string, std::unordered_map<std::string, std::string>> listed;
+
 std::string case_blind_entry(const fs::path& at, const std::string& part)
 {
-    std::error_code ec;
     fs::path folder = at.empty() ? fs::path(".") : at;
-    if (!fs::is_directory(folder, ec))
-        return "";
-    std::string want = lower_ascii(part);
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (lower_ascii(name) == want)
-            return name;
+    auto found = listed.find(folder.string());
+    if (found == listed.end()) {
+        std::error_code ec;
+        std::unordered_map<std::string, std::string> names;
+        if (fs::is_directory(folder, ec))
+            for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+                std::string name = it->path().filename().string();
+                names.emplace(lower_ascii(name), name);  // the first of names alike in case
+            }
+        found = listed.emplace(folder.string(), std::move(names)).first;
     }
-    return "";
+    auto entry = found->second.find(lower_ascii(part));
+    return entry == found->second.end() ? "" : entry->second;
 }
 
 }  // namespace
+
+void forget_folder_listings()
+{
+    listed.clear();
+}
 
 std::string host_path(const std::string& dos_path, const dos_drive& drive)
 {

@@ -24,4 +24,9 @@ struct dos_drive {
 // case, else the name as written.
 std::string host_path(const std::string& dos_path, const dos_drive& drive);
 
+// Folders are listed at most once for the names that differ only in case;
+// after something else may have changed them (a command run), they are
+// listed afresh.
+void forget_folder_listings();
+
 }  // namespace hosts

@@ -8,6 +8,10 @@
 #include <vector>
 
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace hosts {
 
@@ -18,13 +22,32 @@ public:
     file_table& operator=(const file_table&) = delete;
     ~file_table() { close_all(); }
 
-    // Opens a host file for reading: its handle, or -1 (no such file, a
-    // folder, not readable).
+    // Opens a host file for reading: its handle, or -1 (no such file, not
+    // a regular file, not readable). A FIFO, a device or a folder is no
+    // file here: opening one could block, or read without end.
     int open(const std::string& host)
     {
-        if (host.empty() || kind(host) == S_IFDIR)
+        if (host.empty())
+            return -1;
+#ifdef _WIN32
+        if (!is_file(host))
             return -1;
         std::FILE* f = std::fopen(host.c_str(), "rb");
+#else
+        // Opened without blocking (a FIFO with no writer), then looked at.
+        int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            return -1;
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return -1;
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        std::FILE* f = ::fdopen(fd, "rb");
+        if (!f)
+            ::close(fd);
+#endif
         return f ? add(f) : -1;
     }
 

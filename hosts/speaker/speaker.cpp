@@ -5,6 +5,7 @@
 #include "hosts/speaker/speaker.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -128,9 +129,24 @@ void wav_catch_up()
 
 bool wav_open(const char* path)
 {
-    wav_fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Without blocking (a FIFO nobody reads), and only onto a regular file:
+    // a recording that cannot be made leaves the speaker silent.
+#ifdef _WIN32
+    wav_fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+#else
+    wav_fd = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+#endif
     if (wav_fd < 0)
         return false;
+    struct stat st;
+    if (fstat(wav_fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(wav_fd, 0) != 0) {
+        close(wav_fd);
+        wav_fd = -1;
+        return false;
+    }
+#ifndef _WIN32
+    fcntl(wav_fd, F_SETFL, fcntl(wav_fd, F_GETFL) & ~O_NONBLOCK);
+#endif
     wav_frames = 0;
     wav_wave = square_wave{};
     wav_wave.sample_rate = wav_rate;

@@ -108,6 +108,7 @@ int terminal_pc::run_command(const char* command)
     }
     sigaction(SIGINT, &old_int, nullptr);
     sigaction(SIGQUIT, &old_quit, nullptr);
+    hosts::forget_folder_listings();  // the command may have made or renamed files
 
     if (had_tty) {
         enter_raw();
@@ -138,12 +139,13 @@ int terminal_pc::run_command(const char* command)
 
 void terminal_pc::write_handle(int handle, const char* data, size_t count)
 {
+    // The programs' console writes serve the screen (the blanks that erase
+    // the echoed line, line feeds): they go to the screen, shown on the
+    // terminal or on no terminal at all, never into the script's standard
+    // output or error, which only a command run by /E() writes into.
     if (handle != 1 && handle != 2)
         return;
-    if (console_[handle])
-        hosts::console_write(*this, data, count);
-    else
-        write_all_fd(handle, data, count);
+    hosts::console_write(*this, data, count);
 }
 
 const char* terminal_pc::master_environment_block()

@@ -46,6 +46,7 @@ void terminal_pc::decode_ready(bool timed_out)
 {
     input_event ev;
     while (!keyboard_full() && decoder_next(decoder_, timed_out, ev)) {
+        events_++;
         switch (ev.kind) {
         case input_kind::key:
             queue_key(ev.key);
@@ -70,22 +71,7 @@ void terminal_pc::decode_ready(bool timed_out)
             break;
         }
         case input_kind::cursor_report:
-            got_report_ = true;
-            report_row_ = ev.row;
-            report_col_ = ev.col;
-            if (resume_report_deadline_ != 0) {
-                resume_report_deadline_ = 0;
-                decoder_.options.expect_cpr = false;
-                // The cursor is not where the stop left it: the shell wrote
-                // there, and the program's next output belongs below that.
-                int row = pc::video_clamp_row(video_, ev.row);
-                int col = pc::video_clamp_col(video_, ev.col);
-                if ((row != restore_row_ || col != 0) &&
-                    (floor_row_ < row || (floor_row_ == row && floor_col_ < col))) {
-                    floor_row_ = row;
-                    floor_col_ = col;
-                }
-            }
+            take_report(ev.row, ev.col);
             break;
         case input_kind::none:
             break;
@@ -96,6 +82,28 @@ void terminal_pc::decode_ready(bool timed_out)
             esc_deadline_ = now_ns() + esc_wait_ns;
     } else {
         esc_deadline_ = 0;
+    }
+}
+
+void terminal_pc::take_report(int row, int col)
+{
+    // The answer to the one request outstanding, however late it comes.
+    report_outstanding_ = false;
+    decoder_.options.expect_cpr = false;
+    got_report_ = true;
+    report_row_ = row;
+    report_col_ = col;
+    if (report_after_stop_) {
+        report_after_stop_ = false;
+        // The cursor is not where the stop left it: the shell wrote there,
+        // and the program's next output belongs below that.
+        int r = pc::video_clamp_row(video_, row);
+        int c = pc::video_clamp_col(video_, col);
+        if ((r != restore_row_ || c != 0) &&
+            (floor_row_ < r || (floor_row_ == r && floor_col_ < c))) {
+            floor_row_ = r;
+            floor_col_ = c;
+        }
     }
 }
 
@@ -111,7 +119,34 @@ void terminal_pc::take_input(const uint8_t* data, size_t n)
     }
 }
 
-void terminal_pc::pump(int64_t timeout_ns)
+void terminal_pc::read_input()
+{
+    // Byte by byte, and only up to the end of the first whole event: what
+    // follows stays in the terminal's queue (or the pipe) for whoever reads
+    // next, the shell included. A bounded number of bytes a call, so a flood
+    // of what decodes to nothing still lets the caller look at its clock.
+    uint64_t before = events_;
+    for (int budget = 256; budget > 0; budget--) {
+        uint8_t b;
+        ssize_t got = ::read(input_fd_, &b, 1);
+        if (got == 1) {
+            take_input(&b, 1);
+            if (events_ != before && !decoder_pending(decoder_))
+                return;
+        } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+            input_eof_ = true;
+            decode_ready(true);
+            return;
+        } else if (errno == EAGAIN) {
+            return;
+        }
+        struct pollfd more{input_fd_, POLLIN, 0};
+        if (::poll(&more, 1, 0) <= 0 || !(more.revents & (POLLIN | POLLHUP | POLLERR)))
+            return;
+    }
+}
+
+void terminal_pc::pump(int64_t timeout_ns, bool want_key)
 {
     handle_signals();
     int64_t now = now_ns();
@@ -128,18 +163,16 @@ void terminal_pc::pump(int64_t timeout_ns)
             esc_limited = true;
         }
     }
-    if (resume_report_deadline_ != 0) {
-        // A report that never comes must not keep keys read as reports.
-        int64_t left = resume_report_deadline_ > now ? resume_report_deadline_ - now : 0;
-        if (timeout_ns < 0 || left < timeout_ns)
-            timeout_ns = left;
-    }
     struct pollfd fds[2];
     int n = 0;
     if (g_wake[0] >= 0)
         fds[n++] = {g_wake[0], POLLIN, 0};
+    // Input is read only for a key (or mouse event) the program asks for,
+    // an answer the terminal owes, or the rest of a key begun.
     int input_index = -1;
-    if (input_fd_ >= 0 && !input_eof_ && !keyboard_full() && decoder_.len < decoder_capacity) {
+    bool want_input = (want_key && key_count_ == 0 && looks_after_take_ == 0) ||
+                      report_outstanding_ || decoder_pending(decoder_);
+    if (input_fd_ >= 0 && !input_eof_ && want_input && decoder_.len < decoder_capacity) {
         input_index = n;
         fds[n++] = {input_fd_, POLLIN, 0};
     }
@@ -155,17 +188,8 @@ void terminal_pc::pump(int64_t timeout_ns)
         }
         handle_signals();
     }
-    if (input_index >= 0 && fds[input_index].revents) {
-        uint8_t buf[decoder_capacity];
-        size_t room = decoder_capacity - decoder_.len;
-        ssize_t got = ::read(input_fd_, buf, room);
-        if (got > 0) {
-            take_input(buf, size_t(got));
-        } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-            input_eof_ = true;
-            decode_ready(true);
-        }
-    }
+    if (input_index >= 0 && fds[input_index].revents)
+        read_input();
     if (esc_limited && esc_deadline_ != 0 && now_ns() >= esc_deadline_) {
         decode_ready(true);
         esc_deadline_ = 0;
@@ -191,7 +215,17 @@ bool terminal_pc::key_peek(pc::key_code& k)
         g_break = 0;
         queue_key(pc::keys::ctrl_letter('c'));  // Ctrl-C typed: a key, as on the PC
     }
-    pump(0);
+    if (key_count_ == 0 && looks_after_take_ > 0) {
+        // Looks right after a key was taken find only what was already
+        // queued: a loop that swallows the waiting keys ends, whatever is
+        // still coming in (a flood, the next command typed early). Time
+        // passing, a blocking read or a few looks end this.
+        looks_after_take_--;
+        handle_signals();
+        present();
+        return false;
+    }
+    pump(0, true);
     if (key_count_ == 0) {
         present();
         if (input_eof_)
@@ -206,7 +240,7 @@ bool terminal_pc::key_peek(pc::key_code& k)
             int64_t left = deadline - now_ns();
             if (left <= 0 || key_count_ > 0)
                 break;
-            pump(left);
+            pump(left, true);
             if (need_present_) {
                 need_present_ = false;
                 present();
@@ -226,7 +260,10 @@ bool terminal_pc::key_peek_now(pc::key_code& k)
         g_break = 0;
         queue_key(pc::keys::ctrl_letter('c'));
     }
-    pump(0);
+    // The last looks on the way out find what is queued and read nothing
+    // more: a swallowing loop ends whatever is still coming in, and what was
+    // typed after the key that ended the wait is left for the shell.
+    pump(0, false);
     if (key_count_ == 0)
         return false;
     k = keys_[key_first_];
@@ -236,6 +273,7 @@ bool terminal_pc::key_peek_now(pc::key_code& k)
 pc::key_code terminal_pc::key_read()
 {
     pacing_.key_found();
+    looks_after_take_ = 0;
     for (;;) {
         if (g_break) {
             g_break = 0;
@@ -245,6 +283,7 @@ pc::key_code terminal_pc::key_read()
             pc::key_code k = keys_[key_first_];
             key_first_ = (key_first_ + 1) % key_capacity;
             key_count_--;
+            looks_after_take_ = looks_from_queue;
             return k;
         }
         present();
@@ -253,26 +292,53 @@ pc::key_code terminal_pc::key_read()
             input_ended_poll(true);
             continue;
         }
-        pump(-1);
+        pump(-1, true);
     }
 }
 
+void terminal_pc::request_report(bool after_stop)
+{
+    // One request at a time: a second one's answer would come when nobody
+    // expects it, and read as a key (F3 and its modified forms look the same).
+    if (report_outstanding_ || tty_ < 0 || !raw_)
+        return;
+    write_tty("\033[6n", 4);
+    report_outstanding_ = true;
+    report_asked_ns_ = now_ns();
+    report_after_stop_ = after_stop;
+    decoder_.options.expect_cpr = true;
+}
+
 // Asks the terminal where its cursor stands and waits for the answer up to
-// the time limit; true with report_row_ and report_col_ set.
+// the time limit; true with report_row_ and report_col_ set. A late answer is
+// still taken as the answer when it comes, never as a key.
 bool terminal_pc::ask_cursor_report()
 {
-    write_tty("\033[6n", 4);
-    decoder_.options.expect_cpr = true;
     got_report_ = false;
+    request_report(false);
+    report_after_stop_ = false;  // whatever was asked, this answer is ours
     int64_t deadline = now_ns() + report_wait_ns;
-    while (!got_report_) {
+    while (!got_report_ && report_outstanding_) {
         int64_t left = deadline - now_ns();
         if (left <= 0)
             break;
-        pump(left);
+        pump(left, false);
     }
-    decoder_.options.expect_cpr = false;
     return got_report_;
+}
+
+// Before the terminal goes back to its own mode: an answer still owed would
+// be echoed there as text, so it is waited for, up to twice the time limit
+// from the request (a terminal that never answers costs nothing more).
+void terminal_pc::await_outstanding_report()
+{
+    int64_t deadline = report_asked_ns_ + 2 * report_wait_ns;
+    while (report_outstanding_) {
+        int64_t left = deadline - now_ns();
+        if (left <= 0)
+            break;
+        pump(left, false);
+    }
 }
 
 
@@ -306,7 +372,7 @@ void terminal_pc::mouse_watch(bool on)
 
 bool terminal_pc::mouse_next(pc::mouse_event& e)
 {
-    pump(0);
+    pump(0, true);
     if (mouse_events_.empty())
         return false;
     e = mouse_events_.front();
@@ -324,6 +390,7 @@ uint32_t terminal_pc::ticks()
 void terminal_pc::wait_ticks(uint16_t n)
 {
     pacing_.key_found();
+    looks_after_take_ = 0;  // time passes: keys may come
     present();
     if (n == 0)
         return;
@@ -334,7 +401,7 @@ void terminal_pc::wait_ticks(uint16_t n)
         if (now >= target)
             break;
         int64_t left = int64_t((target - now) * 1000000000ull / pit_hz) + 1;
-        pump(left);
+        pump(left, false);
         if (need_present_) {
             need_present_ = false;
             present();
@@ -345,6 +412,7 @@ void terminal_pc::wait_ticks(uint16_t n)
 bool terminal_pc::wait_input(uint64_t until)
 {
     pacing_.slept();
+    looks_after_take_ = 0;  // time passes: keys may come
     present();
     for (;;) {
         if (g_break) {
@@ -360,7 +428,7 @@ bool terminal_pc::wait_input(uint64_t until)
         uint64_t now = counts_now();
         if (now >= until)
             return false;
-        pump(hosts::key_pacing::sleep_ns(now, until));
+        pump(hosts::key_pacing::sleep_ns(now, until), true);
         if (need_present_) {
             need_present_ = false;
             present();

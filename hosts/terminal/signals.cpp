@@ -35,10 +35,15 @@ volatile sig_atomic_t g_stops = 0;  // stops that gave the terminal back first
 volatile sig_atomic_t g_winch = 0;
 volatile sig_atomic_t g_raw = 0;
 struct termios g_raw_mode;
-// The bytes that give the terminal back (colours, mouse, cursor) at a signal.
-char g_restore[2][192];
+// The bytes that give the terminal and the screen back at a signal, made
+// ahead at each present: every cell the program drew is erased, colours,
+// mouse and cursor shape go back, and the cursor goes where the shell's next
+// output belongs. Two texts a generation: for an end and for a stop. The
+// handler reads the generation last completed.
+constexpr size_t restore_capacity = 16384;
+char g_restore[2][2][restore_capacity];
 volatile sig_atomic_t g_restore_which = 0;
-volatile sig_atomic_t g_restore_len[2] = {0, 0};
+volatile sig_atomic_t g_restore_len[2][2] = {{0, 0}, {0, 0}};
 constexpr char default_restore[] = "\033[0m\033[?1006l\033[?1000l\033[?25h";
 
 void wake()
@@ -57,15 +62,17 @@ void silence_speaker()
 #endif
 }
 
-// Colours, mouse and cursor back, then the terminal's own mode.
-void emergency_restore()
+// The screen, colours, mouse and cursor back, then the terminal's own mode.
+// stop: the program goes on later and is drawn again, so the cursor goes
+// below the picture, where the shell's lines do not run into it.
+void emergency_restore(bool stop)
 {
     if (g_tty < 0 || !g_raw)
         return;
     int which = g_restore_which;
-    int len = g_restore_len[which];
+    int len = g_restore_len[which][stop ? 1 : 0];
     if (len > 0)
-        write_all_fd(g_tty, g_restore[which], size_t(len));
+        write_all_fd(g_tty, g_restore[which][stop ? 1 : 0], size_t(len));
     else
         write_all_fd(g_tty, default_restore, sizeof default_restore - 1);
     tcsetattr(g_tty, TCSADRAIN, &g_cooked);
@@ -89,7 +96,7 @@ void on_winch(int)
 
 void on_fatal(int sig)
 {
-    emergency_restore();
+    emergency_restore(false);
     g_raw = 0;
     silence_speaker();
     signal(sig, SIG_DFL);
@@ -104,7 +111,7 @@ void on_stop(int sig)
 {
     int saved = errno;
     bool was_raw = g_raw;
-    emergency_restore();
+    emergency_restore(true);
     silence_speaker();
     struct sigaction dfl{}, mine{};
     dfl.sa_handler = SIG_DFL;
@@ -150,8 +157,32 @@ void install(int sig, void (*handler)(int), bool keep_ignored)
     sigaction(sig, &sa, nullptr);
 }
 
-constexpr int fatal_signals[] = {SIGTERM, SIGHUP, SIGPIPE, SIGSEGV, SIGBUS,
-                                 SIGFPE,  SIGILL, SIGABRT, SIGXCPU, SIGXFSZ};
+// Signals whose default action ends the process, caught so that the
+// terminal is given back first; the first row also ends a process that was
+// told to ignore them only through the handler (a crash is a crash).
+constexpr int crash_signals[] = {SIGTERM, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int ending_signals[] = {
+    SIGHUP, SIGPIPE, SIGQUIT, SIGXCPU, SIGXFSZ, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+    SIGPROF, SIGTRAP, SIGSYS,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#if defined(SIGPOLL) && (!defined(SIGIO) || SIGPOLL != SIGIO)
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
 
 }  // namespace
 
@@ -177,20 +208,32 @@ void write_all_fd(int fd, const char* data, size_t n)
 
 void open_wake_pipe()
 {
-    if (::pipe(g_wake) == 0) {
-        for (int fd : g_wake) {
+    int p[2];
+    if (::pipe(p) != 0)
+        return;
+    for (int i = 0; i < 2; i++) {
+        // Never on a standard descriptor, whatever was closed at start.
+        int fd = fcntl(p[i], F_DUPFD_CLOEXEC, 3);
+        ::close(p[i]);
+        if (fd >= 0)
             fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-            fcntl(fd, F_SETFD, FD_CLOEXEC);
-        }
+        g_wake[i] = fd;
     }
 }
 
 void catch_signals()
 {
     install(SIGINT, on_break, true);
-    for (int sig : fatal_signals)
-        install(sig, on_fatal, sig == SIGHUP || sig == SIGPIPE);
-    install(SIGQUIT, on_fatal, true);
+    for (int sig : crash_signals)
+        install(sig, on_fatal, false);
+    // A signal the caller ignores (nohup, a closed pipe that is not to
+    // matter) stays ignored: it ends nothing.
+    for (int sig : ending_signals)
+        install(sig, on_fatal, true);
+#ifdef SIGRTMIN
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++)
+        install(sig, on_fatal, true);
+#endif
 }
 
 void catch_job_control()
@@ -272,9 +315,20 @@ void terminal_pc::give_back(bool final_position)
     out_ += "\033[?25h";
     shown_.cursor_visible = 1;
     write_tty(out_.data(), out_.size());
-    if (mouse_ever_)
-        tcflush(tty_, TCIFLUSH);  // mouse reports still on their way
+    await_outstanding_report();
     leave_raw();
+}
+
+// A cell the terminal shows as its own: never drawn, a plain blank, or the
+// fresh row's echoed command line, which the terminal never showed.
+bool terminal_pc::shows_nothing(int row, int col, const shown_cell& s) const
+{
+    if (s.state == shown::unknown)
+        return true;
+    if (s.ch == ' ' && s.attr == 0x07)
+        return true;
+    return row == fresh_row_ && s.attr == 0x07 &&
+           s.ch == (size_t(col) < echo_.size() ? uint8_t(echo_[size_t(col)]) : ' ');
 }
 
 void terminal_pc::update_restore_text()
@@ -284,21 +338,61 @@ void terminal_pc::update_restore_text()
         s += "\033[?1006l\033[?1000l";
     if (shown_.cursor_shape != 0)
         s += "\033[0 q";
-    // Below everything drawn, so the shell's next lines do not run into it.
+    // Every row's drawn cells, from the first to the last, erased; no row
+    // below the lowest one drawn holds any.
+    char buf[48];
     int lowest = shown_.lowest_drawn > fresh_row_ ? shown_.lowest_drawn : fresh_row_;
-    char buf[32];
-    int row = lowest + 1;
+    int last_row = lowest < shown_.rows ? lowest : shown_.rows - 1;
+    for (int r = 0; r <= last_row; r++) {
+        int first = -1, last = -1;
+        for (int c = 0; c < shown_.cols; c++) {
+            const shown_cell& cell = shown_.cells[size_t(r) * size_t(shown_.cols) + size_t(c)];
+            if (shows_nothing(r, c, cell))
+                continue;
+            if (first < 0)
+                first = c;
+            last = c;
+        }
+        if (first >= 0) {
+            int len = std::snprintf(buf, sizeof buf, "\033[%d;%dH\033[%dX", r + 1, first + 1, last - first + 1);
+            s.append(buf, size_t(len));
+        }
+    }
+    // An end: the shell's next output where the program's own would go, on
+    // the fresh row, never above what a command printed.
+    std::string end = s;
+    int row = fresh_row_ >= 0 ? fresh_row_ : 0, col = 0;
+    if (floor_row_ >= 0 && (floor_row_ > row || (floor_row_ == row && floor_col_ > col))) {
+        row = floor_row_;
+        col = floor_col_;
+    }
+    int len = std::snprintf(buf, sizeof buf, "\033[%d;%dH\033[?25h", row + 1, col + 1);
+    end.append(buf, size_t(len));
+    // A stop: below everything drawn, so the shell's next lines do not run
+    // into the picture that comes back.
+    row = lowest + 1;
     restore_row_ = row < shown_.rows ? row : shown_.rows - 1;
     if (row >= shown_.rows)
-        std::snprintf(buf, sizeof buf, "\033[%dH\r\n", shown_.rows);
+        len = std::snprintf(buf, sizeof buf, "\033[%dH\r\n", shown_.rows);
     else
-        std::snprintf(buf, sizeof buf, "\033[%dH", row + 1);
-    s += buf;
+        len = std::snprintf(buf, sizeof buf, "\033[%dH", row + 1);
+    s.append(buf, size_t(len));
     s += "\033[?25h";
+
     int next = 1 - g_restore_which;
-    size_t n = s.size() < sizeof g_restore[0] ? s.size() : sizeof g_restore[0];
-    std::memcpy(g_restore[next], s.data(), n);
-    g_restore_len[next] = int(n);
+    const std::string* texts[2] = {&end, &s};
+    for (int k = 0; k < 2; k++) {
+        const std::string& t = *texts[k];
+        if (t.size() > restore_capacity) {
+            // A screen too large to erase cell by cell: colours, mouse and
+            // cursor at least.
+            std::memcpy(g_restore[next][k], default_restore, sizeof default_restore - 1);
+            g_restore_len[next][k] = int(sizeof default_restore - 1);
+            continue;
+        }
+        std::memcpy(g_restore[next][k], t.data(), t.size());
+        g_restore_len[next][k] = int(t.size());
+    }
     g_restore_which = next;
 }
 
@@ -308,8 +402,15 @@ void terminal_pc::handle_signals()
 {
     if (g_resumed) {
         g_resumed = 0;
-        // Back from a stop: everything drawn is drawn again.
+        // Back from a stop: everything drawn is drawn again, except the
+        // fresh row's echo, which the terminal never showed.
         render_invalidate(shown_);
+        if (fresh_row_ >= 0 && fresh_row_ < shown_.rows)
+            for (int c = 0; c < shown_.cols; c++) {
+                shown_cell& cell = shown_.cells[size_t(fresh_row_) * size_t(shown_.cols) + size_t(c)];
+                if (cell.state == shown::stale && shows_nothing(fresh_row_, c, cell))
+                    cell.state = shown::known;
+            }
         if (mouse_on_)
             write_tty("\033[?1000h\033[?1006h", 16);
 #ifdef KLIV_HAVE_SPEAKER
@@ -320,18 +421,10 @@ void terminal_pc::handle_signals()
         // While we were stopped the shell may have written below the picture
         // (the job's state, the fg line): ask where the cursor is now, so the
         // next output goes below that and not over it.
-        if (g_stops != stops_seen_ && tty_ >= 0 && raw_ && restore_row_ >= 0 &&
-            resume_report_deadline_ == 0) {
-            write_tty("\033[6n", 4);
-            decoder_.options.expect_cpr = true;
-            resume_report_deadline_ = now_ns() + report_wait_ns;
-        }
+        if (g_stops != stops_seen_ && restore_row_ >= 0)
+            request_report(true);
     }
     stops_seen_ = g_stops;
-    if (resume_report_deadline_ != 0 && now_ns() >= resume_report_deadline_) {
-        resume_report_deadline_ = 0;  // no answer: nothing is known
-        decoder_.options.expect_cpr = false;
-    }
     if (g_winch) {
         g_winch = 0;
         struct winsize ws{};

@@ -4,6 +4,7 @@
 #include "hosts/terminal/terminal_pc.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -53,6 +54,33 @@ bool monochrome_terminal()
            t.find("-mono") != std::string::npos || t.find("-m") == t.size() - 2;
 }
 
+// A standard descriptor that is closed is opened on /dev/null, so no file
+// the host opens later (the wake-up pipe, the terminal, a tune) takes its
+// number and is read as the keys or written as output; a closed standard
+// input is then the end of input.
+void open_standard_descriptors()
+{
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        int got = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (got >= 0 && got != fd) {
+            ::dup2(got, fd);
+            ::close(got);
+        }
+    }
+}
+
+// fd moved above the standard descriptors, closed on exec.
+int above_standard(int fd)
+{
+    if (fd < 0 || fd > 2)
+        return fd;
+    int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    ::close(fd);
+    return moved;
+}
+
 // The Linux console and dumb terminals print the cursor-style sequence.
 bool takes_cursor_styles()
 {
@@ -67,6 +95,7 @@ bool takes_cursor_styles()
 
 terminal_pc::terminal_pc(int argc, char** argv, const char* program) : program_(program)
 {
+    open_standard_descriptors();
     bool utf8 = locale_is_utf8();
     look_.utf8 = utf8;
     decoder_.options.utf8 = utf8;
@@ -96,7 +125,7 @@ terminal_pc::terminal_pc(int argc, char** argv, const char* program) : program_(
     speaker_open_ = speaker::speaker_open();
 #endif
 
-    tty_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    tty_ = above_standard(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (tty_ >= 0 && !isatty(tty_)) {
         ::close(tty_);
         tty_ = -1;
@@ -130,8 +159,6 @@ void terminal_pc::start_terminal()
     } else {
         g_tty = tty_;
         input_fd_ = tty_;
-        console_[1] = isatty(1);
-        console_[2] = isatty(2);
         struct winsize ws{};
         if (ioctl(tty_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
             rows = ws.ws_row < 255 ? ws.ws_row : 255;
@@ -179,10 +206,10 @@ void terminal_pc::start_terminal()
 
     // The fresh row plays the echoed command line: reads of it find the
     // program's name, and the terminal is known to show it, so nothing is drawn.
-    std::string echo = program_ + std::string(reinterpret_cast<const char*>(psp_ + 0x81), psp_[0x80]);
+    echo_ = program_ + std::string(reinterpret_cast<const char*>(psp_ + 0x81), psp_[0x80]);
     for (int c = 0; c < video_.cols; c++) {
         pc::cell& cell = pc::video_at(video_, 0, fresh_row_, c);
-        cell = pc::cell{c < int(echo.size()) ? uint8_t(echo[size_t(c)]) : uint8_t(' '), 0x07};
+        cell = pc::cell{c < int(echo_.size()) ? uint8_t(echo_[size_t(c)]) : uint8_t(' '), 0x07};
         shown_cell& s = shown_.cells[size_t(fresh_row_) * size_t(shown_.cols) + size_t(c)];
         s = shown_cell{shown::known, cell.ch, cell.attr};
     }

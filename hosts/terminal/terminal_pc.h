@@ -97,14 +97,20 @@ private:
     // input.cpp
     // Waits up to timeout_ns (-1: no limit) for input or a signal, then takes
     // in what came. Returns at once when something was taken in.
-    void pump(int64_t timeout_ns);
+    // want_key: the program asks for a key, so input may be read (else only
+    // the answer the terminal owes and the rest of a key begun).
+    void pump(int64_t timeout_ns, bool want_key);
+    void read_input();
     void take_input(const uint8_t* data, size_t n);
+    void take_report(int row, int col);
     void decode_ready(bool timed_out);
     void queue_key(pc::key_code k);
     bool keyboard_full() const { return key_count_ >= key_capacity; }
     // No terminal: what an empty poll means once the input has ended.
     void input_ended_poll(bool blocking);
+    void request_report(bool after_stop);
     bool ask_cursor_report();
+    void await_outstanding_report();
     int64_t now_ns() const;
     uint64_t counts_now() const;
     // signals.cpp
@@ -112,6 +118,7 @@ private:
     void leave_raw();
     void give_back(bool final_position);
     void update_restore_text();
+    bool shows_nothing(int row, int col, const shown_cell& s) const;
     void handle_signals();
 
     pc::video video_;
@@ -122,8 +129,8 @@ private:
     int input_fd_ = -1;   // where keys come from: the terminal, or standard input
     bool input_eof_ = false;
     bool raw_ = false;
-    bool console_[3] = {false, false, false};  // handle is the terminal
     int fresh_row_ = -1;  // the row that plays the echoed command line
+    std::string echo_;    // what reads of it find; the terminal shows none of it
     std::string out_;
     int presented_page_ = -1;  // the page the last present showed (-1: none yet)
 
@@ -131,6 +138,11 @@ private:
     pc::key_code keys_[key_capacity];
     int key_first_ = 0, key_count_ = 0;
     int64_t esc_deadline_ = 0;  // when a pending Esc stands alone
+    uint64_t events_ = 0;       // events decoded so far
+    // Key looks after a key was taken that answer from the queue alone: a
+    // break check and a status look, twice, cover a swallowing loop's test.
+    static constexpr int looks_from_queue = 4;
+    int looks_after_take_ = 0;
 
     std::vector<pc::mouse_event> mouse_events_;
     bool mouse_on_ = false, mouse_ever_ = false;
@@ -147,7 +159,11 @@ private:
     uint16_t tone_ = 0;
     bool finished_ = false;
     bool need_present_ = false;  // the terminal lost its picture (stop, resize)
-    // The last cursor position report.
+    // The cursor position request: one at a time, its answer expected until
+    // it comes; the last answer.
+    bool report_outstanding_ = false;
+    bool report_after_stop_ = false;  // asked after a stop: the shell may have written
+    int64_t report_asked_ns_ = 0;
     bool got_report_ = false;
     int report_row_ = 0, report_col_ = 0;
     // Where a command's output ended: the script's next output goes below it.
@@ -155,7 +171,6 @@ private:
     // Where the terminal's cursor goes when it is given back in a hurry (a
     // stop); a report asked for after a stop tells whether the shell wrote below.
     int restore_row_ = -1;
-    int64_t resume_report_deadline_ = 0;  // 0: no report awaited
     int stops_seen_ = 0;
 
     std::string program_;

@@ -75,7 +75,7 @@ e2e_expect "after fg the prompt scrolls on" e2e_row_changes 2
 e2e_keys x
 # The shell wrote below the picture while kliv was stopped: its next prompt
 # comes below all that (row 8, under fg's "kliv Paused here"), not over it.
-# kliv drops what was typed ahead when it ends, so wait for that prompt.
+# Wait for that prompt before typing.
 e2e_wait_row 8 '^\$ *$'
 e2e_expect_eq "kliv blanked its prompt row" "" "$(e2e_row 2 | tr -d ' ')"
 e2e_expect_eq "the shell's lines stay readable" "[1]+  Stopped                 kliv Paused here|\$ fg|kliv Paused here" \
