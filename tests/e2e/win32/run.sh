@@ -155,6 +155,7 @@ start shell_answers
 # touched: the screen holds only what the batch file and the one unredirected
 # usage error wrote.
 finished && expect_results "version code=0
+help code=0
 usage code=2
 minipause code=0
 adscreen code=0
@@ -162,6 +163,10 @@ usage_console code=2" && expect_console_back
 e2e_expect_eq "shell_answers: kliv --version > file" "kliv 0.2.0<CR>" "$(bytes version.txt)"
 e2e_expect_eq "shell_answers: minipause --version > file" "minipause 0.2.0<CR>" "$(bytes minipause.txt)"
 e2e_expect_eq "shell_answers: adscreen --version > file" "adscreen 0.2.0<CR>" "$(bytes adscreen.txt)"
+e2e_expect_eq "shell_answers: kliv --help > file: the usage text" \
+    "Usage: kliv [OPTION]... [--] [TEXT]...<CR>" "$(bytes help.txt | cut -d'|' -f1)"
+e2e_expect_eq "shell_answers: every line of the help ends with CR LF" 0 \
+    "$(grep -cv $'\r$' "$E2E_WORK/help.txt" 2> /dev/null)"
 e2e_expect_eq "shell_answers: a usage error is one line on standard error" \
     "kliv: unknown option '--timout' (try 'kliv --help')<CR>" "$(bytes usage.txt)"
 e2e_expect_eq "shell_answers: nothing on standard output with a usage error" "" "$(bytes usage_out.txt)"

@@ -4,6 +4,8 @@ echo Earlier output
 constate > state.before
 kliv --version > version.txt
 call record version
+kliv --help > help.txt
+call record help
 kliv --timout=3 2> usage.txt > usage_out.txt
 call record usage
 minipause --version > minipause.txt
