@@ -3,6 +3,7 @@
 // the break handed on, the console window closed), the Ctrl-C and Ctrl-Break
 // handler, the program's memory and its exit.
 #include "hosts/win32/console_pc.h"
+#include "hosts/win32/script_io.h"
 
 #include "hosts/common/timer.h"
 #include "hosts/speaker/speaker.h"
@@ -78,6 +79,7 @@ console_pc::console_pc()
     start_counts_of_day_ = ms_of_day * hosts::pit_hz / 1000;
 
     read_command_tail();
+    arguments_ = command_arguments();
     read_environment();
     speaker::speaker_open();
 

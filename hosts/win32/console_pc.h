@@ -55,6 +55,12 @@ public:
     bool file_exists(const char* path) override;
     int run_command(const char* command) override;
     void write_handle(int handle, const char* data, size_t count) override;
+    // script_io.cpp: the shell interface.
+    void script_write(int handle, const char* data, size_t count) override;
+    int argument_count() override;
+    const char* argument(int i) override;
+    bool screen_seen() override;
+    bool input_ended() override;
     bool take_break() override;
     [[noreturn]] void break_default() override;
     [[noreturn]] void exit(int code) override;
@@ -133,6 +139,7 @@ private:
     bool finished_ = false;
 
     std::vector<char> master_block_;
+    std::vector<std::string> arguments_;  // after the program's name, as CP437
 };
 
 }  // namespace win32

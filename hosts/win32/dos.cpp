@@ -1,6 +1,6 @@
 // The DOS services on Windows: the command tail from the raw command line,
 // the environment as DOS keeps it, drives and directories, free space, files,
-// the command interpreter (%COMSPEC% /c), and standard output and error.
+// the command interpreter (%COMSPEC% /c), and the console writes.
 #include <windows.h>
 
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include "hosts/speaker/speaker.h"
 #include "hosts/win32/console_pc.h"
 #include "hosts/win32/parent_env.h"
+#include "hosts/win32/script_io.h"
 #include "hosts/win32/text.h"
 
 namespace win32 {
@@ -19,41 +20,6 @@ namespace win32 {
 namespace {
 
 bool blank(wchar_t c) { return c == L' ' || c == L'\t'; }
-
-// The program's name as the command line gives it: quoted parts and all up to
-// the first blank. A switch typed against the name ("kliv/T1") is not part of
-// it when the name before the slash is the program's own.
-size_t command_name_length(const wchar_t* line)
-{
-    size_t i = 0;
-    bool quoted = false;
-    while (line[i] && (quoted || !blank(line[i]))) {
-        if (line[i] == L'"')
-            quoted = !quoted;
-        i++;
-    }
-    wchar_t module[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, module, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH || line[0] == L'"')
-        return i;
-    const wchar_t* base = module;
-    for (const wchar_t* p = module; *p; p++)
-        if (*p == L'\\' || *p == L'/' || *p == L':')
-            base = p + 1;
-    std::wstring stem(base);
-    size_t dot = stem.rfind(L'.');
-    std::wstring bare = dot == std::wstring::npos ? stem : stem.substr(0, dot);
-    for (size_t s = 0; s < i; s++) {
-        if (line[s] != L'/')
-            continue;
-        std::wstring before(line, s);
-        size_t cut = before.find_last_of(L"\\:");
-        std::wstring last = cut == std::wstring::npos ? before : before.substr(cut + 1);
-        if (_wcsicmp(last.c_str(), bare.c_str()) == 0 || _wcsicmp(last.c_str(), stem.c_str()) == 0)
-            return s;
-    }
-    return i;
-}
 
 // An environment block of the system (NAME=VALUE strings in UTF-16) as DOS
 // keeps one: names upper case, cmd's "=C:" entries of the drives' current
@@ -90,6 +56,41 @@ bool drive_exists(int drive)
 }
 
 }  // namespace
+
+// The program's name as the command line gives it: quoted parts and all up to
+// the first blank. A switch typed against the name ("kliv/T1") is not part of
+// it when the name before the slash is the program's own.
+size_t command_name_length(const wchar_t* line)
+{
+    size_t i = 0;
+    bool quoted = false;
+    while (line[i] && (quoted || !blank(line[i]))) {
+        if (line[i] == L'"')
+            quoted = !quoted;
+        i++;
+    }
+    wchar_t module[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, module, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH || line[0] == L'"')
+        return i;
+    const wchar_t* base = module;
+    for (const wchar_t* p = module; *p; p++)
+        if (*p == L'\\' || *p == L'/' || *p == L':')
+            base = p + 1;
+    std::wstring stem(base);
+    size_t dot = stem.rfind(L'.');
+    std::wstring bare = dot == std::wstring::npos ? stem : stem.substr(0, dot);
+    for (size_t s = 0; s < i; s++) {
+        if (line[s] != L'/')
+            continue;
+        std::wstring before(line, s);
+        size_t cut = before.find_last_of(L"\\:");
+        std::wstring last = cut == std::wstring::npos ? before : before.substr(cut + 1);
+        if (_wcsicmp(last.c_str(), bare.c_str()) == 0 || _wcsicmp(last.c_str(), stem.c_str()) == 0)
+            return s;
+    }
+    return i;
+}
 
 void console_pc::read_command_tail()
 {
@@ -232,25 +233,13 @@ int console_pc::run_command(const char* command)
 
 void console_pc::write_handle(int handle, const char* data, size_t count)
 {
+    // These writes serve the screen (the echoed command line erased, line
+    // feeds): they go to the console even when the output is redirected, and
+    // with no console onto the unseen screen only. Standard output and error
+    // belong to the script; only a command run for the program writes there.
     if (handle != 1 && handle != 2)
         return;
-    if (console_[handle] && out_) {
-        hosts::console_write(*this, data, count);
-        return;
-    }
-    // A file or a pipe gets the bytes as a DOS text stream writes them.
-    HANDLE h = GetStdHandle(handle == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-    if (!h || h == INVALID_HANDLE_VALUE)
-        return;
-    std::string text;
-    text.reserve(count + 8);
-    for (size_t i = 0; i < count; i++) {
-        if (data[i] == '\n')
-            text += '\r';
-        text += data[i];
-    }
-    DWORD done;
-    WriteFile(h, text.data(), DWORD(text.size()), &done, nullptr);
+    hosts::console_write(*this, data, count);
 }
 
 void console_pc::speaker(uint16_t hz)

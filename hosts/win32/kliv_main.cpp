@@ -1,11 +1,27 @@
 // kliv in a Windows console.
 #include "hosts/win32/console_pc.h"
 #include "hosts/win32/program_folder.h"
+#include "hosts/win32/script_io.h"
+#include "kliv/command_line.h"
 #include "kliv/kliv.h"
 #include "kliv/p_help.h"
 
 int main()
 {
+    // --help, --version and usage errors are answered before the console is
+    // touched: nothing drawn, the text on standard output or error.
+    {
+        std::vector<std::string> words = win32::command_arguments();
+        std::vector<const char*> argv;
+        for (const std::string& w : words)
+            argv.push_back(w.c_str());
+        std::string kliv_value;
+        bool has_kliv = win32::environment_variable(L"KLIV", kliv_value);
+        int code = kliv::command_line_answer(int(argv.size()), argv.data(), has_kliv ? kliv_value.c_str() : nullptr,
+                                             win32::script_output, nullptr);
+        if (code >= 0)
+            return code;
+    }
     win32::console_pc m;
     // KLIV.HLP is looked for last beside kliv.exe, where the zip puts it.
     kliv::set_help_data_folder(win32::program_folder().c_str());

@@ -12,7 +12,8 @@ if errorlevel 79 goto other
 if errorlevel 78 goto c78
 if errorlevel 22 goto other
 if errorlevel 21 goto c21
-if errorlevel 2 goto other
+if errorlevel 3 goto other
+if errorlevel 2 goto c2
 if errorlevel 1 goto c1
 echo %1 code=0>> results.txt
 goto end
@@ -33,6 +34,9 @@ echo %1 code=78>> results.txt
 goto end
 :c21
 echo %1 code=21>> results.txt
+goto end
+:c2
+echo %1 code=2>> results.txt
 goto end
 :c1
 echo %1 code=1>> results.txt

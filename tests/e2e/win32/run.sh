@@ -144,6 +144,54 @@ start command
 e2e_wait_for "hi from cmd" && e2e_ok "command: the command's output shows"
 finished && expect_results "command code=1" && expect_console_back
 
+# bytes FILE: the file's text with each CR shown as <CR>, its lines joined by |.
+bytes() {
+    sed 's/\r/<CR>/g' "$E2E_WORK/$1" 2> /dev/null | paste -sd '|' -
+}
+
+CASE=shell_answers
+start shell_answers
+# The answers go to the script's own output and error, before the console is
+# touched: the screen holds only what the batch file and the one unredirected
+# usage error wrote.
+finished && expect_results "version code=0
+help code=0
+usage code=2
+minipause code=0
+adscreen code=0
+usage_console code=2" && expect_console_back
+e2e_expect_eq "shell_answers: kliv --version > file" "kliv 0.2.0<CR>" "$(bytes version.txt)"
+e2e_expect_eq "shell_answers: minipause --version > file" "minipause 0.2.0<CR>" "$(bytes minipause.txt)"
+e2e_expect_eq "shell_answers: adscreen --version > file" "adscreen 0.2.0<CR>" "$(bytes adscreen.txt)"
+e2e_expect_eq "shell_answers: kliv --help > file: the usage text" \
+    "Usage: kliv [OPTION]... [--] [TEXT]...<CR>" "$(bytes help.txt | cut -d'|' -f1)"
+e2e_expect_eq "shell_answers: every line of the help ends with CR LF" 0 \
+    "$(grep -cv $'\r$' "$E2E_WORK/help.txt" 2> /dev/null)"
+e2e_expect_eq "shell_answers: a usage error is one line on standard error" \
+    "kliv: unknown option '--timout' (try 'kliv --help')<CR>" "$(bytes usage.txt)"
+e2e_expect_eq "shell_answers: nothing on standard output with a usage error" "" "$(bytes usage_out.txt)"
+e2e_expect_eq "shell_answers: nothing drawn" \
+    "Earlier output|kliv: unknown option '--timout' (try 'kliv --help')|Done" \
+    "$(e2e_capture | sed 's/ *$//' | grep -v '^$' | paste -sd '|' -)"
+
+CASE=redirected
+start redirected
+# The console writes that serve the screen stay on the console; only what the
+# command run by /E() writes goes into the redirected output.
+e2e_wait_for "Pres" && e2e_ok "redirected: the prompt is drawn on the console" && e2e_keys x
+finished && expect_results "keyed code=0
+log code=1
+command_log code=1
+exec_log code=1
+answer code=0" && expect_console_back
+e2e_expect_eq "redirected: kliv /T1 > log leaves the log empty" "" "$(bytes log.txt)"
+e2e_expect_eq "redirected: a key pressed, the log stays empty" "" "$(bytes keyed.txt)"
+e2e_expect_eq "redirected: the command's output, and only it, in the file" \
+    "from the command<CR>" "$(bytes command_log.txt)"
+e2e_expect_eq "redirected: nothing on standard error" "" "$(bytes command_err.txt)"
+e2e_expect_eq "redirected: --exec with a quoted command" "two  words<CR>" "$(bytes exec_log.txt)"
+e2e_expect_eq "redirected: --print's answer alone in the file" "N<CR>" "$(bytes answer.txt)"
+
 CASE=env_path
 start env_path
 # cmd's own environment, changed by the batch file, is what kliv shows.
