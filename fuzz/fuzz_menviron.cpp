@@ -64,22 +64,33 @@ struct memory_model {
     uint8_t type(uint32_t seg) const { return at(seg * 16); }
     uint32_t paragraphs(uint32_t seg) const { return at(seg * 16 + 3) | at(seg * 16 + 4) << 8; }
 
-    // The blocks of the chain from s, or none when DOS would not keep it.
+    // Whether DOS would keep the chain from s. Its own layouts: the last block
+    // ends at the top of conventional memory; or, where DOS can link upper
+    // memory in, the header at top - 1 is the link block: unlinked, the last
+    // block of conventional memory ends at it; linked, the chain runs on
+    // through it into upper memory and ends below 1 MB.
     bool chain(uint32_t s) const
     {
         if (type(s) != 'M')
             return false;
+        const uint32_t link = top - 1, upper_end = 0x10000;
         int own = 0;
         size_t blocks = 1;
         for (uint32_t c = s;;) {
             if (c + 1 == psp)
                 own++;
             uint32_t next = c + paragraphs(c) + 1;
-            if (next > top)
+            if (c < link ? next > link : next >= upper_end)
                 return false;
             blocks++;
-            if (type(next) == 'Z')
-                return blocks < 1024 && own == 1 && next + paragraphs(next) + 1 == top;
+            if (type(next) == 'Z') {
+                if (blocks >= 1024 || own != 1)
+                    return false;
+                uint32_t end = next + paragraphs(next) + 1;
+                if (next >= link)
+                    return end <= upper_end;
+                return end == top || (end == link && (type(link) == 'M' || type(link) == 'Z'));
+            }
             if (type(next) != 'M' || blocks >= 1024)
                 return false;
             c = next;
