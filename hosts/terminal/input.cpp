@@ -33,15 +33,6 @@ uint64_t terminal_pc::counts_now() const
     return start_counts_of_day_ + us / 1000000 * pit_hz + us % 1000000 * pit_hz / 1000000;
 }
 
-void terminal_pc::queue_key(pc::key_code k)
-{
-    pacing_.arrived();
-    if (keyboard_full())
-        return;  // the BIOS buffer is full: the key is lost, as on the PC
-    keys_[(key_first_ + key_count_) % key_capacity] = k;
-    key_count_++;
-}
-
 void terminal_pc::decode_ready(bool timed_out)
 {
     input_event ev;
@@ -196,19 +187,6 @@ void terminal_pc::pump(int64_t timeout_ns, bool want_key)
     }
 }
 
-void terminal_pc::input_ended_poll(bool blocking)
-{
-    switch (input_end_.empty_poll(blocking, wait_timed_)) {
-    case hosts::input_end::verdict::wait_on:
-        return;
-    case hosts::input_end::verdict::enter:
-        queue_key(pc::keys::enter);
-        return;
-    case hosts::input_end::verdict::end:
-        exit(0);
-    }
-}
-
 bool terminal_pc::key_peek(pc::key_code& k)
 {
     if (g_break) {
@@ -280,9 +258,7 @@ pc::key_code terminal_pc::key_read()
             queue_key(pc::keys::ctrl_letter('c'));
         }
         if (key_count_ > 0) {
-            pc::key_code k = keys_[key_first_];
-            key_first_ = (key_first_ + 1) % key_capacity;
-            key_count_--;
+            pc::key_code k = take_key();
             looks_after_take_ = looks_from_queue;
             return k;
         }

@@ -12,9 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/dos_host.h"
-#include "hosts/common/input_end.h"
-#include "hosts/common/key_pacing.h"
+#include "hosts/common/keyboard_host.h"
 #include "hosts/common/timer.h"
 #include "hosts/terminal/decoder.h"
 #include "hosts/terminal/render.h"
@@ -22,7 +20,7 @@
 
 namespace terminal {
 
-class terminal_pc final : public hosts::dos_host {
+class terminal_pc final : public hosts::keyboard_host {
 public:
     // program: the program's name, which the echoed command line shows.
     terminal_pc(int argc, char** argv, const char* program);
@@ -52,7 +50,6 @@ public:
     int mouse_reset() override;
     void mouse_watch(bool on) override;
     bool mouse_next(pc::mouse_event& e) override;
-    void wait_is_timed(bool timed) override { wait_timed_ = timed; }
     uint32_t ticks() override;
     void wait_ticks(uint16_t n) override;
     uint64_t timer_counts() override { return counts_now(); }
@@ -104,10 +101,7 @@ private:
     void take_input(const uint8_t* data, size_t n);
     void take_report(int row, int col);
     void decode_ready(bool timed_out);
-    void queue_key(pc::key_code k);
-    bool keyboard_full() const { return key_count_ >= key_capacity; }
     // No terminal: what an empty poll means once the input has ended.
-    void input_ended_poll(bool blocking);
     void request_report(bool after_stop);
     bool ask_cursor_report();
     void await_outstanding_report();
@@ -134,9 +128,6 @@ private:
     std::string out_;
     int presented_page_ = -1;  // the page the last present showed (-1: none yet)
 
-    static constexpr int key_capacity = 16;
-    pc::key_code keys_[key_capacity];
-    int key_first_ = 0, key_count_ = 0;
     int64_t esc_deadline_ = 0;  // when a pending Esc stands alone
     uint64_t events_ = 0;       // events decoded so far
     // Key looks after a key was taken that answer from the queue alone: a
@@ -148,9 +139,6 @@ private:
     bool mouse_on_ = false, mouse_ever_ = false;
     int64_t last_press_ns_[3] = {0, 0, 0};
 
-    hosts::key_pacing pacing_;  // the looks at the keyboard and the waits for input
-    bool wait_timed_ = false;  // the wait now polling ends at a time of its own
-    hosts::input_end input_end_;
 
     int64_t start_mono_ns_ = 0;
     uint64_t start_counts_of_day_ = 0;  // timer counts since midnight at start

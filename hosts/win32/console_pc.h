@@ -8,15 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/dos_host.h"
-#include "hosts/common/input_end.h"
-#include "hosts/common/key_pacing.h"
+#include "hosts/common/keyboard_host.h"
 #include "hosts/terminal/decoder.h"
 #include "pc/machine.h"
 
 namespace win32 {
 
-class console_pc final : public hosts::dos_host {
+class console_pc final : public hosts::keyboard_host {
 public:
     console_pc();
     ~console_pc() override;
@@ -45,7 +43,6 @@ public:
     pc::dos_date date() override;
     pc::dos_time time_of_day() override;
     int64_t calendar_seconds() override;
-    void wait_is_timed(bool timed) override { wait_timed_ = timed; }
     void speaker(uint16_t hz) override;
     uint16_t dos_version() override { return 0x0500; }
     int current_drive() override;
@@ -84,9 +81,6 @@ private:
     void take_console_events();
     void take_stdin(int64_t timeout_ns);
     void take_mouse(const void* record);
-    void queue_key(pc::key_code k);
-    bool keyboard_full() const { return key_count_ >= key_capacity; }
-    void input_ended_poll(bool blocking);
     void take_break_flag();
     // clock.cpp
     int64_t now_ns() const;
@@ -119,18 +113,12 @@ private:
     uint8_t start_cursor_start_ = 0, start_cursor_end_ = 0;
     terminal::decoder decoder_;  // standard input's bytes as keys
 
-    static constexpr int key_capacity = 16;
-    pc::key_code keys_[key_capacity];
-    int key_first_ = 0, key_count_ = 0;
 
     std::vector<pc::mouse_event> mouse_events_;
     bool mouse_on_ = false;
     unsigned long mouse_buttons_ = 0;  // buttons held at the last mouse event
 
-    hosts::key_pacing pacing_;  // the looks at the keyboard and the waits for input
-    bool wait_timed_ = false;
     int64_t input_empty_ns_ = -1000000000;  // when a wait last found no console events
-    hosts::input_end input_end_;
 
     int64_t counter_hz_ = 1;
     int64_t start_counter_ = 0;

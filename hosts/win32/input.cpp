@@ -29,15 +29,6 @@ DWORD timeout_ms(int64_t ns)
 
 }  // namespace
 
-void console_pc::queue_key(pc::key_code k)
-{
-    pacing_.arrived();
-    if (keyboard_full())
-        return;  // the BIOS buffer is full: the key is lost, as on the PC
-    keys_[(key_first_ + key_count_) % key_capacity] = k;
-    key_count_++;
-}
-
 void console_pc::take_mouse(const void* record)
 {
     const MOUSE_EVENT_RECORD& m = *static_cast<const MOUSE_EVENT_RECORD*>(record);
@@ -217,19 +208,6 @@ void console_pc::pump(int64_t timeout_ns)
     take_break_flag();
 }
 
-void console_pc::input_ended_poll(bool blocking)
-{
-    switch (input_end_.empty_poll(blocking, wait_timed_)) {
-    case hosts::input_end::verdict::wait_on:
-        break;
-    case hosts::input_end::verdict::enter:
-        queue_key(pc::keys::enter);
-        break;
-    case hosts::input_end::verdict::end:
-        exit(0);
-    }
-}
-
 bool console_pc::key_peek(pc::key_code& k)
 {
     pump(0);
@@ -274,9 +252,7 @@ pc::key_code console_pc::key_read()
     for (;;) {
         take_break_flag();
         if (key_count_ > 0) {
-            pc::key_code k = keys_[key_first_];
-            key_first_ = (key_first_ + 1) % key_capacity;
-            key_count_--;
+            pc::key_code k = take_key();
             return k;
         }
         present();
