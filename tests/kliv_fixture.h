@@ -160,4 +160,16 @@ inline std::vector<std::pair<uint32_t, int>> tones(const vpc::result& r)
     return out;
 }
 
+// A virtual PC for one kliv run: its command tail and its input events.
+inline vpc::config kliv_config(const std::string& tail, const std::string& events = "",
+                               uint32_t limit = 5000)
+{
+    vpc::config c;
+    c.tail = tail;
+    c.limit = limit;
+    std::string error;
+    EXPECT_TRUE(vpc::parse_events(events, c.input, error)) << error;
+    return c;
+}
+
 }  // namespace kliv_test

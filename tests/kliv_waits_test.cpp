@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hosts/virtual/virtual_pc.h"
+#include "kliv_fixture.h"
 #include "kliv/kliv.h"
 #include "kliv/p_music.h"
 
@@ -17,16 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-vpc::config kliv_config(const std::string& tail, const std::string& events = "",
-                        uint32_t limit = 5000)
-{
-    vpc::config c;
-    c.tail = tail;
-    c.limit = limit;
-    std::string error;
-    EXPECT_TRUE(vpc::parse_events(events, c.input, error)) << error;
-    return c;
-}
+using kliv_test::kliv_config;
 
 // A screen of letters in changing colours, so that any cell touched shows.
 std::vector<pc::cell> lettered_screen()

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hosts/virtual/virtual_pc.h"
+#include "kliv_fixture.h"
 #include "kliv/kliv.h"
 #include "minipause/minipause.h"
 
@@ -18,15 +19,6 @@ namespace {
 constexpr uint64_t counts_per_tick = 65536;
 constexpr uint64_t counts_per_second = 1193180;
 
-vpc::config config_of(const std::string& tail, const std::string& events, uint32_t limit = 5000)
-{
-    vpc::config c;
-    c.tail = tail;
-    c.limit = limit;
-    std::string error;
-    EXPECT_TRUE(vpc::parse_events(events, c.input, error)) << error;
-    return c;
-}
 
 bool parse_at(const std::string& text, vpc::date_time& at)
 {
@@ -56,7 +48,7 @@ TEST(kliv_wake, a_key_ends_every_wait_the_moment_it_is_typed)
         {" /N /KYN", "wait:7 key:n", 78},
     };
     for (auto t : cases) {
-        vpc::config c = config_of(t.tail, t.events);
+        vpc::config c = kliv_test::kliv_config(t.tail, t.events);
         c.trace = true;
         vpc::virtual_pc m(c);
         vpc::result r = m.run(kliv::run);
@@ -75,7 +67,7 @@ TEST(minipause_wake, a_key_ends_it_the_moment_it_is_typed)
 {
     // Tick 3 is inside a step's delay; tick 55 in the pause after the text.
     for (uint32_t at : {3u, 55u}) {
-        vpc::virtual_pc m(config_of("", "wait:" + std::to_string(at) + " key:x"));
+        vpc::virtual_pc m(kliv_test::kliv_config("", "wait:" + std::to_string(at) + " key:x"));
         vpc::result r = m.run(minipause::run);
         ASSERT_FALSE(r.stopped);
         EXPECT_EQ(r.exit_code, 0);
@@ -94,7 +86,7 @@ TEST(kliv_wake, a_key_that_does_not_end_the_wait_changes_no_frame)
                                  "wait:3 key:q wait:10 key:Esc wait:42 key:F5 wait:1 click:left "
                                  "wait:64 key:Y"};
         for (int i = 0; i < 2; ++i) {
-            vpc::config c = config_of(tail, events[i]);
+            vpc::config c = kliv_test::kliv_config(tail, events[i]);
             c.snaps = snaps;
             c.trace = true;
             vpc::virtual_pc m(c);
@@ -121,7 +113,7 @@ TEST(kliv_wake, the_time_out_ends_its_seconds_after_the_start_at_every_phase_of_
         for (const char* mode : modes) {
             for (int seconds : {1, 2, 30}) {
                 std::string tail = std::string(mode) + " /T" + std::to_string(seconds);
-                vpc::config c = config_of(tail, "");
+                vpc::config c = kliv_test::kliv_config(tail, "");
                 ASSERT_TRUE(parse_at(start, c.at)) << start;
                 vpc::virtual_pc m(c);
                 vpc::result r = m.run(kliv::run);
@@ -135,7 +127,7 @@ TEST(kliv_wake, the_time_out_ends_its_seconds_after_the_start_at_every_phase_of_
         }
     }
     // At the default start /T30 ends at tick 546.
-    vpc::virtual_pc m(config_of(" /T30", ""));
+    vpc::virtual_pc m(kliv_test::kliv_config(" /T30", ""));
     EXPECT_EQ(m.run(kliv::run).ticks, 546u);
 }
 
@@ -143,7 +135,7 @@ TEST(kliv_wake, f11_and_f12_end_a_wait_with_no_key_list)
 {
     for (const char* mode : {"", " /P", " /N", " /D0"}) {
         for (const char* key : {"key:F11", "key:F12"}) {
-            vpc::virtual_pc m(config_of(mode, std::string("wait:30 ") + key));
+            vpc::virtual_pc m(kliv_test::kliv_config(mode, std::string("wait:30 ") + key));
             vpc::result r = m.run(kliv::run);
             ASSERT_FALSE(r.stopped) << mode << " " << key;
             EXPECT_EQ(r.exit_code, 0) << mode << " " << key;
@@ -176,7 +168,7 @@ TEST(kliv_wake, a_wait_with_nothing_to_animate_sleeps)
         {" /?", "wait:5 key:A wait:177 key:Esc wait:1 key:x", 14},
     };
     for (auto t : cases) {
-        vpc::config c = config_of(t.tail, t.events);
+        vpc::config c = kliv_test::kliv_config(t.tail, t.events);
         c.files = KLIV_BUILD_DIR;  // where the build leaves KLIV.HLP
         vpc::virtual_pc m(c);
         vpc::result r = m.run(kliv::run);
@@ -190,7 +182,7 @@ TEST(kliv_wake, standing_text_with_the_time_is_redrawn_as_the_second_turns)
     // Twenty seconds of "Time is $t" from 15:29:02.00: at every tick the
     // screen shows the second of that moment or of a tick before, and the
     // wait looks at the text about once a second, not once a tick.
-    vpc::config c = config_of(" /P Time is $t", "wait:364 key:x");
+    vpc::config c = kliv_test::kliv_config(" /P Time is $t", "wait:364 key:x");
     for (uint32_t k = 1; k < 364; k++)
         c.snaps.push_back(k);
     vpc::virtual_pc m(c);
@@ -222,7 +214,7 @@ TEST(machine_default, wait_input_polls_until_a_key_or_the_moment)
 {
     static bool woke[3];
     static uint64_t at[3];
-    vpc::virtual_pc m(config_of("", "wait:10 key:x"));
+    vpc::virtual_pc m(kliv_test::kliv_config("", "wait:10 key:x"));
     m.run([](pc::machine& pm) {
         woke[0] = pm.machine::wait_input(pm.timer_counts() + 5 * counts_per_tick);
         at[0] = pm.timer_counts();
