@@ -264,6 +264,32 @@ TEST(host_text, cp437_and_utf8_both_ways)
     EXPECT_EQ(hosts::lower_ascii("KLIV.Hlp \x80\xC9"), "kliv.hlp \x80\xC9");
 }
 
+TEST(host_text, what_a_locale_name_says_of_utf8)
+{
+    using hosts::locale_utf8;
+    struct row {
+        const char *lc_all, *lc_ctype, *lang;
+        locale_utf8 says;
+    } rows[] = {
+        {nullptr, nullptr, "en_US.UTF-8", locale_utf8::yes},
+        {nullptr, nullptr, "de_DE.utf8@euro", locale_utf8::yes},
+        {nullptr, nullptr, "C.UTF-8", locale_utf8::yes},
+        {nullptr, "UTF-8", nullptr, locale_utf8::yes},  // a bare codeset
+        {"", "", "fr_FR.utf_8", locale_utf8::yes},      // empty values count as unset
+        {"C", nullptr, "en_US.UTF-8", locale_utf8::no},  // LC_ALL comes first
+        {nullptr, "POSIX", "en_US.UTF-8", locale_utf8::no},
+        {nullptr, nullptr, nullptr, locale_utf8::no},    // nothing set: the C locale
+        {"", "", "", locale_utf8::no},
+        {nullptr, nullptr, "en_US", locale_utf8::unknown},  // the codeset is the C library's to say
+        {nullptr, nullptr, "de_DE.ISO-8859-15@euro", locale_utf8::unknown},
+        {nullptr, nullptr, "UTF-8.fr", locale_utf8::unknown},
+    };
+    for (const row& t : rows)
+        EXPECT_EQ(hosts::locale_name_utf8(t.lc_all, t.lc_ctype, t.lang), t.says)
+            << (t.lc_all ? t.lc_all : "-") << " " << (t.lc_ctype ? t.lc_ctype : "-") << " "
+            << (t.lang ? t.lang : "-");
+}
+
 TEST(host_disk_space, large_disks_fold_into_sixteen_bit_cluster_counts)
 {
     struct row {

@@ -57,4 +57,27 @@ std::string lower_ascii(std::string s)
     return s;
 }
 
+locale_utf8 locale_name_utf8(const char* lc_all, const char* lc_ctype, const char* lang)
+{
+    const char* chosen = "";
+    for (const char* v : {lc_all, lc_ctype, lang})
+        if (v && *v) {
+            chosen = v;
+            break;
+        }
+    std::string_view name(chosen);
+    if (name.empty() || name == "C" || name == "POSIX")
+        return locale_utf8::no;
+    // language_territory.codeset@modifier; a bare codeset names itself.
+    std::string_view codeset = name;
+    if (size_t dot = name.find('.'); dot != std::string_view::npos)
+        codeset = name.substr(dot + 1);
+    codeset = codeset.substr(0, codeset.find('@'));
+    std::string folded;
+    for (char c : codeset)
+        if (c != '-' && c != '_')
+            folded += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    return folded == "utf8" ? locale_utf8::yes : locale_utf8::unknown;
+}
+
 }  // namespace hosts

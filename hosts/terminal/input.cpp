@@ -292,8 +292,15 @@ bool terminal_pc::ask_cursor_report()
 {
     got_report_ = false;
     request_report(false);
+    return await_cursor_report();
+}
+
+// Waits for the answer to the request outstanding (or just answered), up to
+// the time limit from the request; true with report_row_ and report_col_ set.
+bool terminal_pc::await_cursor_report()
+{
     report_after_stop_ = false;  // whatever was asked, this answer is ours
-    int64_t deadline = now_ns() + report_wait_ns;
+    int64_t deadline = report_asked_ns_ + report_wait_ns;
     while (!got_report_ && report_outstanding_) {
         int64_t left = deadline - now_ns();
         if (left <= 0)

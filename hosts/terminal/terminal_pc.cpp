@@ -30,8 +30,18 @@ namespace terminal {
 
 namespace {
 
+// The locale's name answers for itself when it can: loading the C library's
+// tables costs a tenth of a millisecond of every start.
 bool locale_is_utf8()
 {
+    switch (hosts::locale_name_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"))) {
+    case hosts::locale_utf8::yes:
+        return true;
+    case hosts::locale_utf8::no:
+        return false;
+    case hosts::locale_utf8::unknown:
+        break;
+    }
     setlocale(LC_CTYPE, "");
     const char* cs = nl_langinfo(CODESET);
     if (!cs)
@@ -96,6 +106,16 @@ bool takes_cursor_styles()
 terminal_pc::terminal_pc(int argc, char** argv, const char* program) : program_(program)
 {
     open_standard_descriptors();
+    open_wake_pipe();
+    tty_ = above_standard(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (tty_ >= 0 && !isatty(tty_)) {
+        ::close(tty_);
+        tty_ = -1;
+    }
+    // The terminal is asked where its cursor stands before anything else:
+    // its answer travels while the rest of the start is done.
+    take_terminal();
+
     bool utf8 = locale_is_utf8();
     look_.utf8 = utf8;
     decoder_.options.utf8 = utf8;
@@ -119,17 +139,10 @@ terminal_pc::terminal_pc(int argc, char** argv, const char* program) : program_(
     uint64_t sec_of_day = uint64_t(lt.tm_hour) * 3600 + uint64_t(lt.tm_min) * 60 + uint64_t(lt.tm_sec);
     start_counts_of_day_ = sec_of_day * hosts::pit_hz + uint64_t(real.tv_nsec) / 1000 * hosts::pit_hz / 1000000;
 
-    open_wake_pipe();
-
 #ifdef KLIV_HAVE_SPEAKER
     speaker_open_ = speaker::speaker_open();
 #endif
 
-    tty_ = above_standard(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
-    if (tty_ >= 0 && !isatty(tty_)) {
-        ::close(tty_);
-        tty_ = -1;
-    }
     start_terminal();
     start_cursor_start_ = video_.cursor_start;
     start_cursor_end_ = video_.cursor_end;
@@ -140,14 +153,30 @@ terminal_pc::~terminal_pc()
     finish(0);
     files_.close_all();
 }
+
+// Raw mode and the cursor request: the part of taking the terminal that
+// needs nothing else of the start.
+void terminal_pc::take_terminal()
+{
+    // Signals first: from raw mode on, every ending gives the terminal back.
+    catch_signals();
+    if (tty_ < 0)
+        return;
+    g_tty = tty_;
+    tcgetattr(tty_, &g_cooked);
+    decoder_.options.erase_is_bs = g_cooked.c_cc[VERASE] == 0x08;
+    catch_job_control();
+    enter_raw();
+    got_report_ = false;
+    request_report(false);
+}
+
 void terminal_pc::start_terminal()
 {
     bool mono = monochrome_terminal();
     look_.mono = mono;
     look_.cursor_styles = takes_cursor_styles();
     int rows = 25, cols = 80;
-
-    catch_signals();
 
     if (tty_ < 0) {
         // No terminal: an invisible screen; the bytes of standard input are the keys.
@@ -157,24 +186,19 @@ void terminal_pc::start_terminal()
         render_init(shown_, rows, cols);
         fresh_row_ = rows - 3;
     } else {
-        g_tty = tty_;
         input_fd_ = tty_;
         struct winsize ws{};
         if (ioctl(tty_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
             rows = ws.ws_row < 255 ? ws.ws_row : 255;
             cols = ws.ws_col < 255 ? ws.ws_col : 255;
         }
-        tcgetattr(tty_, &g_cooked);
-        decoder_.options.erase_is_bs = g_cooked.c_cc[VERASE] == 0x08;
-        catch_job_control();
-        enter_raw();
         pc::video_init(video_, mono ? 7 : 3, rows, cols, !mono);
         render_init(shown_, rows, cols);
 
-        // Where the cursor stands: asked of the terminal, the last row when it
-        // does not answer in time.
+        // Where the cursor stands: the answer to the request sent at the
+        // start, the last row when it does not come in time.
         int row = rows - 1, col = 0;
-        if (ask_cursor_report()) {
+        if (await_cursor_report()) {
             row = report_row_ < rows ? report_row_ : rows - 1;
             col = report_col_;
         }

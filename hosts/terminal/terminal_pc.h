@@ -87,6 +87,7 @@ private:
     static constexpr int64_t report_wait_ns = 300 * 1000000;  // the time limit of a cursor report
 
     // terminal_pc.cpp
+    void take_terminal();
     void start_terminal();
     // present.cpp
     void present();
@@ -104,6 +105,7 @@ private:
     // No terminal: what an empty poll means once the input has ended.
     void request_report(bool after_stop);
     bool ask_cursor_report();
+    bool await_cursor_report();
     void await_outstanding_report();
     int64_t now_ns() const;
     uint64_t counts_now() const;
