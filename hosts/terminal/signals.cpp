@@ -143,19 +143,36 @@ void on_cont(int)
     errno = saved;
 }
 
+// One call a signal: the handler goes in and the old action comes out. Run
+// with every signal blocked (see all_blocked), so one that comes while the
+// handler stands in for an ignored action waits, and is dropped when the
+// ignored action goes back.
 void install(int sig, void (*handler)(int), bool keep_ignored)
 {
-    struct sigaction old{};
-    sigaction(sig, nullptr, &old);
-    // A signal the shell told us to ignore (a background job's interrupt) stays ignored.
-    if (keep_ignored && old.sa_handler == SIG_IGN)
-        return;
-    struct sigaction sa{};
+    struct sigaction sa{}, old{};
     sa.sa_handler = handler;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;
-    sigaction(sig, &sa, nullptr);
+    if (sigaction(sig, &sa, &old) != 0)
+        return;
+    // A signal the shell told us to ignore (a background job's interrupt) stays ignored.
+    if (keep_ignored && old.sa_handler == SIG_IGN)
+        sigaction(sig, &old, nullptr);
 }
+
+// Every signal blocked for the life of the object, the caller's mask back after.
+struct all_blocked {
+    sigset_t saved;
+    all_blocked()
+    {
+        sigset_t all;
+        sigfillset(&all);
+        sigprocmask(SIG_BLOCK, &all, &saved);
+    }
+    ~all_blocked() { sigprocmask(SIG_SETMASK, &saved, nullptr); }
+    all_blocked(const all_blocked&) = delete;
+    all_blocked& operator=(const all_blocked&) = delete;
+};
 
 // Signals whose default action ends the process, caught so that the
 // terminal is given back first; the first row also ends a process that was
@@ -223,6 +240,7 @@ void open_wake_pipe()
 
 void catch_signals()
 {
+    all_blocked blocked;
     install(SIGINT, on_break, true);
     for (int sig : crash_signals)
         install(sig, on_fatal, false);
@@ -238,6 +256,7 @@ void catch_signals()
 
 void catch_job_control()
 {
+    all_blocked blocked;
     install(SIGTSTP, on_stop, true);
     install(SIGTTIN, on_stop, true);
     install(SIGTTOU, on_stop, true);
