@@ -519,6 +519,13 @@ int main(int argc, char** argv)
         term.glyphs = 0;
         term.mode_bytes = 0;
         term.feed(buf, size_t(got));
+        // A terminal answers a report as it reads the request; the counting
+        // below is the harness's own and must not delay the answer.
+        if (!term.replies.empty()) {
+            if (answer_reports)
+                write_all(master, term.replies.data(), term.replies.size());
+            term.replies.clear();
+        }
         long changed = 0;
         for (size_t c = 0; c < before.size(); c++)
             if (before[c] != term.grid[c])
@@ -539,11 +546,6 @@ int main(int argc, char** argv)
                     std::fputc(b, trace);
             }
             std::fputc('\n', trace);
-        }
-        if (!term.replies.empty()) {
-            if (answer_reports)
-                write_all(master, term.replies.data(), term.replies.size());
-            term.replies.clear();
         }
     }
     int status = 0;
