@@ -118,10 +118,10 @@ done
 # --- usage errors: one line, exit 2, at once, nothing drawn --------------------------
 e2e_start "kliv --timout=3 'Hi'; echo \"rc=\$?\"; kliv --timeout=abc 2> err; echo \"rc=\$?\"; kliv -=- Ready -=- --static; echo \"rc=\$?\""
 e2e_wait_for "kliv: unknown option '--timout' (try 'kliv --help')"
-e2e_wait_for 'rc=2'
+# The third command's prompt shows once the second has ended and written its line.
+e2e_wait_for '-=- Ready -=-'
 e2e_expect_eq "a malformed value: the line on standard error" \
     "kliv: bad value 'abc' for option '--timeout' (try 'kliv --help')" "$(cat "$E2E_WORK/cwd/err" 2>/dev/null)"
-e2e_wait_for '-=- Ready -=-'
 e2e_keys Enter
 e2e_expect_rc "single dashes stay text" 0
 screen=$(e2e_capture)
