@@ -31,19 +31,9 @@ while getopts "b:s:r:h" opt; do
   esac
 done
 case $build in /*) ;; *) build=$PWD/$build ;; esac
-if [ ! -x "$build/kliv" ] || [ ! -x "$build/minipause" ]; then
-  [ -f "$build/CMakeCache.txt" ] || (cd "$root" && cmake --preset default >/dev/null)
-  jobs=()
-  [ -n "${JOBS:-}" ] && jobs=(-j "$JOBS")
-  cmake --build "$build" "${jobs[@]}" --target kliv minipause >/dev/null
-fi
-harness=$build/bench/ptybench
-if [ ! -x "$harness" ] || [ "$root/bench/ptybench.cpp" -nt "$harness" ]; then
-  mkdir -p "$build/bench"
-  libs=()
-  [ "$(uname)" = Linux ] && libs=(-lutil)
-  "${CXX:-c++}" -std=c++17 -O2 -Wall -Wextra -o "$harness" "$root/bench/ptybench.cpp" "${libs[@]}"
-fi
+. "$root/bench/lib.sh"
+bench_programs "$build"
+harness=$(bench_tool "$build" bench/ptybench.cpp)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -27,21 +27,10 @@ while getopts "b:n:h" opt; do
   esac
 done
 case $build in /*) ;; *) build=$PWD/$build ;; esac
-if [ ! -x "$build/kliv" ] || [ ! -x "$build/minipause" ]; then
-  [ -f "$build/CMakeCache.txt" ] || (cd "$root" && cmake --preset default >/dev/null)
-  cmake --build "$build" --target kliv minipause >/dev/null
-fi
-mkdir -p "$build/bench"
-harness=$build/bench/ptybench
-if [ ! -x "$harness" ] || [ "$root/bench/ptybench.cpp" -nt "$harness" ]; then
-  libs=()
-  [ "$(uname)" = Linux ] && libs=(-lutil)
-  "${CXX:-c++}" -std=c++17 -O2 -Wall -Wextra -o "$harness" "$root/bench/ptybench.cpp" "${libs[@]}"
-fi
-floor=$build/bench/first_frame_floor
-if [ ! -x "$floor" ] || [ "$root/bench/first_frame_floor.c" -nt "$floor" ]; then
-  "${CC:-cc}" -O2 -Wall -Wextra -o "$floor" "$root/bench/first_frame_floor.c"
-fi
+. "$root/bench/lib.sh"
+bench_programs "$build"
+harness=$(bench_tool "$build" bench/ptybench.cpp)
+floor=$(bench_tool "$build" bench/first_frame_floor.c)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

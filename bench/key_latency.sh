@@ -17,11 +17,10 @@ while getopts "b:n:" o; do
     *) sed -n 2,8p "$0" >&2; exit 2 ;;
   esac
 done
-harness=$build/bench/ptybench
-if [ ! -x "$harness" ] || [ "$root/bench/ptybench.cpp" -nt "$harness" ]; then
-  mkdir -p "$build/bench"
-  "${CXX:-c++}" -std=c++17 -O2 -o "$harness" "$root/bench/ptybench.cpp" -lutil
-fi
+case $build in /*) ;; *) build=$PWD/$build ;; esac
+. "$root/bench/lib.sh"
+bench_programs "$build"
+harness=$(bench_tool "$build" bench/ptybench.cpp)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -39,25 +39,9 @@ cols=${geometry#*x}
 size=(--rows "$rows" --cols "$cols" --cursor $((rows > 12 ? 10 : rows - 3)))
 
 # --- the programs and the harness ------------------------------------------------
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  if [ "$build" = "$root/build" ]; then
-    (cd "$root" && cmake --preset default >/dev/null)
-  else
-    gen=()
-    command -v ninja >/dev/null && gen=(-G Ninja)
-    cmake -S "$root" -B "$build" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  fi
-fi
-jobs=()
-[ -n "${JOBS:-}" ] && jobs=(-j "$JOBS")
-cmake --build "$build" "${jobs[@]}" --target kliv minipause >/dev/null
-harness=$build/bench/ptybench
-if [ ! -x "$harness" ] || [ "$root/bench/ptybench.cpp" -nt "$harness" ]; then
-  mkdir -p "$build/bench"
-  libs=()
-  [ "$(uname)" = Linux ] && libs=(-lutil)
-  "${CXX:-c++}" -std=c++17 -O2 -Wall -Wextra -o "$harness" "$root/bench/ptybench.cpp" "${libs[@]}"
-fi
+. "$root/bench/lib.sh"
+bench_programs "$build"
+harness=$(bench_tool "$build" bench/ptybench.cpp)
 [ -n "$trace_dir" ] && mkdir -p "$trace_dir"
 
 # --- the runs ----------------------------------------------------------------------

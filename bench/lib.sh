@@ -1,0 +1,40 @@
+# What the bench scripts share: the programs brought up to date and the
+# harness compiled. Sourced, with root set to the top of the tree.
+
+# bench_programs BUILD: kliv and minipause built or brought up to date in
+# BUILD, configured first when it holds no build (build/ with the default
+# preset, another folder as a RelWithDebInfo build). JOBS limits the jobs.
+bench_programs() {
+  local build=$1
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    if [ "$build" = "$root/build" ]; then
+      (cd "$root" && cmake --preset default >/dev/null)
+    else
+      local gen=()
+      command -v ninja >/dev/null && gen=(-G Ninja)
+      cmake -S "$root" -B "$build" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    fi
+  fi
+  local jobs=()
+  [ -n "${JOBS:-}" ] && jobs=(-j "$JOBS")
+  cmake --build "$build" "${jobs[@]}" --target kliv minipause >/dev/null
+}
+
+# bench_tool BUILD SOURCE: SOURCE (bench/ptybench.cpp, a .c file) compiled
+# into BUILD/bench when missing or older than its source; prints its path.
+bench_tool() {
+  local build=$1 source=$root/$2 name
+  name=$(basename "${2%.*}")
+  local tool=$build/bench/$name
+  if [ ! -x "$tool" ] || [ "$source" -nt "$tool" ]; then
+    mkdir -p "$build/bench"
+    case $source in
+      *.cpp)
+        local libs=()
+        [ "$(uname)" = Linux ] && libs=(-lutil)
+        "${CXX:-c++}" -std=c++17 -O2 -Wall -Wextra -o "$tool" "$source" "${libs[@]}" ;;
+      *) "${CC:-cc}" -O2 -Wall -Wextra -o "$tool" "$source" ;;
+    esac
+  fi
+  echo "$tool"
+}
