@@ -16,35 +16,35 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "hosts/terminal/decoder.h"
+#include "hosts/common/key_decoder.h"
 
 namespace {
 
-bool same(const terminal::input_event& a, const terminal::input_event& b)
+bool same(const hosts::input_event& a, const hosts::input_event& b)
 {
     if (a.kind != b.kind)
         return false;
     switch (a.kind) {
-    case terminal::input_kind::key:
+    case hosts::input_kind::key:
         return a.key == b.key;
-    case terminal::input_kind::mouse:
+    case hosts::input_kind::mouse:
         return a.mouse.button == b.mouse.button && a.mouse.action == b.mouse.action &&
                a.mouse.row == b.mouse.row && a.mouse.col == b.mouse.col;
-    case terminal::input_kind::cursor_report:
+    case hosts::input_kind::cursor_report:
         return a.row == b.row && a.col == b.col;
-    case terminal::input_kind::none:
+    case hosts::input_kind::none:
         return true;
     }
     return false;
 }
 
-std::vector<terminal::input_event> decode(const terminal::decoder_options& o, const uint8_t* data,
+std::vector<hosts::input_event> decode(const hosts::decoder_options& o, const uint8_t* data,
                                           size_t size, uint8_t pieces)
 {
-    terminal::decoder d;
+    hosts::decoder d;
     d.options = o;
-    std::vector<terminal::input_event> events;
-    terminal::input_event ev;
+    std::vector<hosts::input_event> events;
+    hosts::input_event ev;
     size_t at = 0;
     unsigned k = 0;
     while (at < size) {
@@ -53,31 +53,31 @@ std::vector<terminal::input_event> decode(const terminal::decoder_options& o, co
         k++;
         size_t end = at + piece < size ? at + piece : size;
         while (at < end) {
-            size_t taken = terminal::decoder_push(d, data + at, end - at);
+            size_t taken = hosts::decoder_push(d, data + at, end - at);
             at += taken;
             bool got = false;
-            while (terminal::decoder_next(d, false, ev)) {
+            while (hosts::decoder_next(d, false, ev)) {
                 events.push_back(ev);
                 got = true;
             }
             if (taken == 0 && !got)
                 fuzz::finding("a full decoder buffer gives nothing and takes nothing");
-            if (d.len > terminal::decoder_capacity)
+            if (d.len > hosts::decoder_capacity)
                 fuzz::finding("the decoder holds more than its capacity");
         }
     }
-    while (terminal::decoder_next(d, true, ev))
+    while (hosts::decoder_next(d, true, ev))
         events.push_back(ev);
-    if (d.len != 0 || terminal::decoder_pending(d))
+    if (d.len != 0 || hosts::decoder_pending(d))
         fuzz::finding("bytes are left in the decoder after the time-out");
     if (events.size() > size)
         fuzz::finding("more events than bytes");
     for (const auto& e : events) {
-        if (e.kind == terminal::input_kind::mouse && (e.mouse.row < 0 || e.mouse.col < 0))
+        if (e.kind == hosts::input_kind::mouse && (e.mouse.row < 0 || e.mouse.col < 0))
             fuzz::finding("a mouse report at a negative place");
-        if (e.kind == terminal::input_kind::cursor_report && (e.row < 0 || e.col < 0))
+        if (e.kind == hosts::input_kind::cursor_report && (e.row < 0 || e.col < 0))
             fuzz::finding("a cursor report at a negative place");
-        if (e.kind == terminal::input_kind::none)
+        if (e.kind == hosts::input_kind::none)
             fuzz::finding("an event of no kind");
     }
     return events;
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         data = head;
         size = sizeof head;
     }
-    terminal::decoder_options o;
+    hosts::decoder_options o;
     o.utf8 = data[0] & 1;
     o.erase_is_bs = data[0] & 2;
     o.lf_is_enter = data[0] & 4;
@@ -106,16 +106,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto in_pieces = decode(o, bytes, n, data[1]);
     if (data[1] != 0) {
         // Byte by byte, as a slow line delivers them.
-        terminal::decoder d;
+        hosts::decoder d;
         d.options = o;
-        std::vector<terminal::input_event> slow;
-        terminal::input_event ev;
+        std::vector<hosts::input_event> slow;
+        hosts::input_event ev;
         for (size_t i = 0; i < n; i++) {
-            terminal::decoder_push(d, bytes + i, 1);
-            while (terminal::decoder_next(d, false, ev))
+            hosts::decoder_push(d, bytes + i, 1);
+            while (hosts::decoder_next(d, false, ev))
                 slow.push_back(ev);
         }
-        while (terminal::decoder_next(d, true, ev))
+        while (hosts::decoder_next(d, true, ev))
             slow.push_back(ev);
         if (slow.size() != all_at_once.size())
             fuzz::finding("byte by byte gives another number of events than all at once");

@@ -35,14 +35,14 @@ uint64_t terminal_pc::counts_now() const
 
 void terminal_pc::decode_ready(bool timed_out)
 {
-    input_event ev;
-    while (!keyboard_full() && decoder_next(decoder_, timed_out, ev)) {
+    hosts::input_event ev;
+    while (!keyboard_full() && hosts::decoder_next(decoder_, timed_out, ev)) {
         events_++;
         switch (ev.kind) {
-        case input_kind::key:
+        case hosts::input_kind::key:
             queue_key(ev.key);
             break;
-        case input_kind::mouse: {
+        case hosts::input_kind::mouse: {
             if (!mouse_on_ || mouse_events_.size() >= 32)
                 break;
             mouse_events_.push_back(ev.mouse);
@@ -61,14 +61,14 @@ void terminal_pc::decode_ready(bool timed_out)
             }
             break;
         }
-        case input_kind::cursor_report:
+        case hosts::input_kind::cursor_report:
             take_report(ev.row, ev.col);
             break;
-        case input_kind::none:
+        case hosts::input_kind::none:
             break;
         }
     }
-    if (decoder_pending(decoder_)) {
+    if (hosts::decoder_pending(decoder_)) {
         if (esc_deadline_ == 0)
             esc_deadline_ = now_ns() + esc_wait_ns;
     } else {
@@ -101,7 +101,7 @@ void terminal_pc::take_report(int row, int col)
 void terminal_pc::take_input(const uint8_t* data, size_t n)
 {
     while (n > 0) {
-        size_t used = decoder_push(decoder_, data, n);
+        size_t used = hosts::decoder_push(decoder_, data, n);
         data += used;
         n -= used;
         decode_ready(false);
@@ -122,7 +122,7 @@ void terminal_pc::read_input()
         ssize_t got = ::read(input_fd_, &b, 1);
         if (got == 1) {
             take_input(&b, 1);
-            if (events_ != before && !decoder_pending(decoder_))
+            if (events_ != before && !hosts::decoder_pending(decoder_))
                 return;
         } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
             input_eof_ = true;
@@ -162,8 +162,8 @@ void terminal_pc::pump(int64_t timeout_ns, bool want_key)
     // an answer the terminal owes, or the rest of a key begun.
     int input_index = -1;
     bool want_input = (want_key && key_count_ == 0 && looks_after_take_ == 0) ||
-                      report_outstanding_ || decoder_pending(decoder_);
-    if (input_fd_ >= 0 && !input_eof_ && want_input && decoder_.len < decoder_capacity) {
+                      report_outstanding_ || hosts::decoder_pending(decoder_);
+    if (input_fd_ >= 0 && !input_eof_ && want_input && decoder_.len < hosts::decoder_capacity) {
         input_index = n;
         fds[n++] = {input_fd_, POLLIN, 0};
     }

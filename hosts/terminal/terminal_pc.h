@@ -14,7 +14,7 @@
 
 #include "hosts/common/keyboard_host.h"
 #include "hosts/common/timer.h"
-#include "hosts/terminal/decoder.h"
+#include "hosts/common/key_decoder.h"
 #include "hosts/terminal/render.h"
 #include "pc/machine.h"
 
@@ -120,7 +120,7 @@ private:
     pc::video video_;
     render_state shown_;
     render_options look_;
-    decoder decoder_;
+    hosts::decoder decoder_;
     int tty_ = -1;        // the controlling terminal, -1 when there is none
     int input_fd_ = -1;   // where keys come from: the terminal, or standard input
     bool input_eof_ = false;

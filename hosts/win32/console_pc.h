@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "hosts/common/keyboard_host.h"
-#include "hosts/terminal/decoder.h"
+#include "hosts/common/key_decoder.h"
 #include "pc/machine.h"
 
 namespace win32 {
@@ -111,7 +111,7 @@ private:
     unsigned long cursor_size_ = 25;  // the cursor found at start
     bool cursor_visible_ = true;
     uint8_t start_cursor_start_ = 0, start_cursor_end_ = 0;
-    terminal::decoder decoder_;  // standard input's bytes as keys
+    hosts::decoder decoder_;  // standard input's bytes as keys
 
 
     std::vector<pc::mouse_event> mouse_events_;

@@ -145,7 +145,7 @@ void console_pc::take_stdin(int64_t timeout_ns)
         }
         CloseHandle(t);
     }
-    terminal::input_event ev;
+    hosts::input_event ev;
     bool pending = false;
     for (;;) {
         if (!g_reader.asked) {
@@ -161,9 +161,9 @@ void console_pc::take_stdin(int64_t timeout_ns)
             input_eof_ = true;
             break;
         }
-        terminal::decoder_push(decoder_, &g_reader.byte, 1);
-        if (terminal::decoder_next(decoder_, false, ev)) {
-            if (ev.kind == terminal::input_kind::key)
+        hosts::decoder_push(decoder_, &g_reader.byte, 1);
+        if (hosts::decoder_next(decoder_, false, ev)) {
+            if (ev.kind == hosts::input_kind::key)
                 queue_key(ev.key);
             break;
         }
@@ -171,8 +171,8 @@ void console_pc::take_stdin(int64_t timeout_ns)
         timeout_ns = esc_wait_ns;
         pending = true;
     }
-    while (!keyboard_full() && terminal::decoder_next(decoder_, input_eof_ || pending, ev))
-        if (ev.kind == terminal::input_kind::key)
+    while (!keyboard_full() && hosts::decoder_next(decoder_, input_eof_ || pending, ev))
+        if (ev.kind == hosts::input_kind::key)
             queue_key(ev.key);
 }
 

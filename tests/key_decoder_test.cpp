@@ -1,4 +1,4 @@
-// The terminal host's key decoder: the byte sequences of real terminals to
+// The key decoder of terminal input: the byte sequences of real terminals to
 // the BIOS codes of the key table, Esc told from a sequence, UTF-8 to code
 // page 437, mouse and cursor reports, and nothing strange from garbage.
 #include <gtest/gtest.h>
@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "hosts/terminal/decoder.h"
+#include "hosts/common/key_decoder.h"
 #include "pc/keys.h"
 
 namespace {
 
-using terminal::decoder;
-using terminal::input_event;
-using terminal::input_kind;
+using hosts::decoder;
+using hosts::input_event;
+using hosts::input_kind;
 
 std::vector<input_event> decode(decoder& d, const std::string& bytes, bool then_time_out = true)
 {
@@ -23,14 +23,14 @@ std::vector<input_event> decode(decoder& d, const std::string& bytes, bool then_
     size_t n = bytes.size();
     input_event ev;
     while (n > 0) {
-        size_t used = terminal::decoder_push(d, p, n);
+        size_t used = hosts::decoder_push(d, p, n);
         p += used;
         n -= used;
-        while (terminal::decoder_next(d, false, ev))
+        while (hosts::decoder_next(d, false, ev))
             out.push_back(ev);
     }
     if (then_time_out)
-        while (terminal::decoder_next(d, true, ev))
+        while (hosts::decoder_next(d, true, ev))
             out.push_back(ev);
     return out;
 }
@@ -120,13 +120,13 @@ TEST(TerminalDecoder, LoneEscWaitsForTheTimeOutAndSplitSequencesJoin)
 {
     decoder d;
     EXPECT_TRUE(decode(d, "\x1b", false).empty());
-    EXPECT_TRUE(terminal::decoder_pending(d));
+    EXPECT_TRUE(hosts::decoder_pending(d));
     auto ev = decode(d, "[", false);
     EXPECT_TRUE(ev.empty());
     ev = decode(d, "A", false);
     ASSERT_EQ(ev.size(), 1u);
     EXPECT_EQ(ev[0].key, named("Up"));
-    EXPECT_FALSE(terminal::decoder_pending(d));
+    EXPECT_FALSE(hosts::decoder_pending(d));
 
     ev = decode(d, "\x1b");  // then the time-out
     ASSERT_EQ(ev.size(), 1u);

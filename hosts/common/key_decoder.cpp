@@ -3,13 +3,13 @@
 // and editing keys with their Shift, Ctrl and Alt forms; Esc-prefixed keys as
 // Alt; control bytes as Ctrl-letters; UTF-8 (or Latin-1) characters mapped to
 // code page 437; xterm SGR and X10 mouse reports; cursor position reports.
-#include "hosts/terminal/decoder.h"
+#include "hosts/common/key_decoder.h"
 
 #include <cstring>
 
 #include "pc/cp437.h"
 
-namespace terminal {
+namespace hosts {
 
 namespace {
 
@@ -464,4 +464,4 @@ bool decoder_pending(const decoder& d)
     return parse_at(copy, copy.buf, copy.len, false, p) == parse::incomplete;
 }
 
-}  // namespace terminal
+}  // namespace hosts

@@ -1,6 +1,7 @@
-// The key decoder of the terminal host: raw bytes from a terminal in, BIOS
-// (character, scan) pairs and mouse reports out. Pure: no system calls, so it
-// can be tested and fuzzed byte by byte.
+// The key decoder of terminal input: raw bytes from a terminal (or a pipe) in,
+// BIOS (character, scan) pairs and mouse reports out. The terminal host reads
+// its keys through it, the Windows host the bytes of a pipe with no console.
+// Pure: no system calls, so it can be tested and fuzzed byte by byte.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +9,7 @@
 #include "pc/keys.h"
 #include "pc/machine.h"
 
-namespace terminal {
+namespace hosts {
 
 struct decoder_options {
     bool utf8 = true;         // input is UTF-8 (else each byte is a Latin-1 character)
@@ -49,4 +50,4 @@ bool decoder_next(decoder& d, bool timed_out, input_event& out);
 // True while bytes wait that need more input (or the time-out) to decode.
 bool decoder_pending(const decoder& d);
 
-}  // namespace terminal
+}  // namespace hosts
