@@ -288,10 +288,15 @@ void terminal_pc::request_report(bool after_stop)
 // Asks the terminal where its cursor stands and waits for the answer up to
 // the time limit; true with report_row_ and report_col_ set. A late answer is
 // still taken as the answer when it comes, never as a key.
-bool terminal_pc::ask_cursor_report()
+void terminal_pc::begin_cursor_report()
 {
     got_report_ = false;
     request_report(false);
+}
+
+bool terminal_pc::ask_cursor_report()
+{
+    begin_cursor_report();
     return await_cursor_report();
 }
 

@@ -5,12 +5,9 @@
 // can end).
 #include "hosts/terminal/script_io.h"
 
-#include <cerrno>
-#include <cstring>
-
-#include <poll.h>
 #include <unistd.h>
 
+#include "hosts/terminal/signals.h"
 #include "hosts/terminal/terminal_pc.h"
 #include "hosts/common/text.h"
 
@@ -18,23 +15,9 @@ namespace terminal {
 
 void script_output(void*, int handle, const char* data, size_t count)
 {
-    if (handle != 1 && handle != 2)
-        return;
-    while (count > 0) {
-        ssize_t w = ::write(handle, data, count);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            if (errno == EAGAIN) {
-                struct pollfd p{handle, POLLOUT, 0};
-                ::poll(&p, 1, 100);
-                continue;
-            }
-            return;  // a closed pipe or a full disk: the script gets what could be written
-        }
-        data += w;
-        count -= size_t(w);
-    }
+    // A closed pipe or a full disk: the script gets what could be written.
+    if (handle == 1 || handle == 2)
+        write_all_fd(handle, data, count);
 }
 
 void terminal_pc::keep_arguments(int argc, char** argv)

@@ -94,17 +94,24 @@ void on_winch(int)
     errno = saved;
 }
 
+// Raises sig with it let through the mask (a handler runs with its own
+// signal blocked), so that its action, set back to the default, is taken.
+void raise_unblocked(int sig)
+{
+    sigset_t s;
+    sigemptyset(&s);
+    sigaddset(&s, sig);
+    sigprocmask(SIG_UNBLOCK, &s, nullptr);
+    raise(sig);
+}
+
 void on_fatal(int sig)
 {
     emergency_restore(false);
     g_raw = 0;
     silence_speaker();
     signal(sig, SIG_DFL);
-    sigset_t s;
-    sigemptyset(&s);
-    sigaddset(&s, sig);
-    sigprocmask(SIG_UNBLOCK, &s, nullptr);
-    raise(sig);
+    raise_unblocked(sig);
 }
 
 void on_stop(int sig)
@@ -117,11 +124,7 @@ void on_stop(int sig)
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
     sigaction(sig, &dfl, &mine);
-    sigset_t s;
-    sigemptyset(&s);
-    sigaddset(&s, sig);
-    sigprocmask(SIG_UNBLOCK, &s, nullptr);
-    raise(sig);  // stops here until continued
+    raise_unblocked(sig);  // stops here until continued
     sigaction(sig, &mine, nullptr);
     if (was_raw && g_tty >= 0) {
         tcsetattr(g_tty, TCSADRAIN, &g_raw_mode);
@@ -479,11 +482,7 @@ void terminal_pc::break_default()
     finish(0);
     std::fflush(nullptr);
     signal(SIGINT, SIG_DFL);
-    sigset_t s;
-    sigemptyset(&s);
-    sigaddset(&s, SIGINT);
-    sigprocmask(SIG_UNBLOCK, &s, nullptr);
-    raise(SIGINT);
+    raise_unblocked(SIGINT);
     std::_Exit(128 + SIGINT);
 }
 

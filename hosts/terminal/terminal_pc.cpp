@@ -167,8 +167,7 @@ void terminal_pc::take_terminal()
     decoder_.options.erase_is_bs = g_cooked.c_cc[VERASE] == 0x08;
     catch_job_control();
     enter_raw();
-    got_report_ = false;
-    request_report(false);
+    begin_cursor_report();
 }
 
 void terminal_pc::start_terminal()

@@ -104,8 +104,11 @@ private:
     void decode_ready(bool timed_out);
     // No terminal: what an empty poll means once the input has ended.
     void request_report(bool after_stop);
-    bool ask_cursor_report();
+    // The start-up report in two halves, the request and the wait for its
+    // answer, so that other work can go on between them.
+    void begin_cursor_report();
     bool await_cursor_report();
+    bool ask_cursor_report();
     void await_outstanding_report();
     int64_t now_ns() const;
     uint64_t counts_now() const;
