@@ -25,6 +25,17 @@ struct shown_cell {
     uint8_t attr = 0x07;
 };
 
+// The SGR state a terminal is in: colours (-1 the terminal's own) and the
+// attributes set (a bit per SGR number below 16). A state the renderer
+// cannot take apart (parameters it does not know) has opaque set and is
+// always selected in full.
+struct sgr_state {
+    int16_t fg = -1, bg = -1;
+    uint16_t flags = 0;
+    int16_t opaque = -1;  // the attribute whose sequence it is, when opaque
+    friend bool operator==(const sgr_state&, const sgr_state&) = default;
+};
+
 struct render_options {
     bool utf8 = true;  // glyphs as UTF-8, else plain ASCII stand-ins
     bool mono = false; // the monochrome adapter: no colours, bold/underline/reverse
@@ -40,8 +51,25 @@ struct render_state {
     std::vector<uint8_t> row_done;
     int lowest_drawn = -1;    // the lowest row with a drawn cell (-1: none)
     int row = -1, col = -1;   // where the terminal's cursor stands (-1: not known)
-    bool style_known = false; // the SGR style in force is `style`
-    pc::sgr_style style;
+    bool style_known = false; // the SGR state in force is `style`
+    sgr_state style;
+    // Per attribute, the state it is drawn in and its full sequence, for the
+    // options of look_mono (built at the first frame).
+    struct attr_look {
+        sgr_state state;
+        uint32_t blank = 0;  // what a blank shows in it
+    };
+    std::vector<attr_look> looks;
+    int look_mono = -1;
+    // The changes of a frame held back to be drawn in the cheapest order:
+    // runs of changed cells in one row that take one style.
+    struct run {
+        int row, from, to;
+        int attr;          // the style of its glyphs (-1: blanks only)
+        uint8_t blank_attr; // for blanks only: the attribute of the first
+    };
+    run held[4];
+    int held_count = 0;
     int cursor_visible = -1;  // -1 not known, 0 hidden, 1 shown
     int cursor_shape = 0;     // 0 the terminal's own, 1 block; -1 not known
 };
