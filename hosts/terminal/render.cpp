@@ -390,6 +390,9 @@ void render_init(render_state& st, int rows, int cols)
     st.cells.assign(size_t(rows) * size_t(cols), shown_cell{});
     st.last.assign(size_t(rows) * size_t(cols), pc::never_drawn);
     st.row_done.assign(size_t(rows), uint8_t(0));
+    st.touched.assign(size_t(rows), uint8_t(0));
+    static unsigned generations = 0;
+    st.generation = ++generations;
 }
 
 void render_invalidate(render_state& st)
@@ -485,6 +488,7 @@ void render_scroll(render_state& st, int n, std::string& out)
     // the next line of the shell is concerned.
     st.lowest_drawn = st.rows - 1;
     mark_rows_undone(st);
+    std::fill(st.touched.begin(), st.touched.end(), uint8_t(1));
     st.row = st.rows - 1;
     st.col = 0;
 }
@@ -541,6 +545,7 @@ void draw_run(render_state& st, const frame& f, const render_options& o, const r
     }
     if (r > st.lowest_drawn)
         st.lowest_drawn = r;
+    st.touched[size_t(r)] = 1;
 }
 
 // Draws the held runs in the cheapest of their orders, ending where the

@@ -49,6 +49,10 @@ struct render_state {
     // row of it in full: an unchanged row is passed over with one compare.
     std::vector<pc::cell> last;
     std::vector<uint8_t> row_done;
+    // Per row, whether the renderer drew in it since its owner last cleared
+    // the flag; and a number that is new at every render_init.
+    std::vector<uint8_t> touched;
+    unsigned generation = 0;
     int lowest_drawn = -1;    // the lowest row with a drawn cell (-1: none)
     int row = -1, col = -1;   // where the terminal's cursor stands (-1: not known)
     bool style_known = false; // the SGR state in force is `style`
