@@ -19,7 +19,8 @@
 //   cpu_pct     cpu / wall * 100
 //   maxrss_kb   peak resident set size of the program, in KiB
 //   wakeups_per_s  how often a second the program slept and woke until the
-//               key (Linux only, "-" elsewhere)
+//               key (Linux only, "-" elsewhere); wakeups_per_step the same
+//               per step (sleeps until the key / steps)
 //   first_out   milliseconds to the program's first byte on the terminal
 //   first_frame milliseconds to the first byte that changes a cell ("-" if none)
 //   steps       presents (writes) between the first frame and the key
@@ -357,6 +358,10 @@ int main(int argc, char** argv)
         std::printf(" first_frame=%.2f", double(chunks[first_frame].t) / 1e6);
     else
         std::printf(" first_frame=-");
+    if (sleeps >= 0 && steps > 0)
+        std::printf(" wakeups_per_step=%.2f", double(sleeps) / double(steps));
+    else
+        std::printf(" wakeups_per_step=-");
     std::printf(" steps=%ld", steps);
     if (steps > 0)
         std::printf(" step_bytes=%.1f step_max=%zu step_limit=%.1f step_cells=%.1f step_glyphs=%.1f",
