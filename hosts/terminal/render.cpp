@@ -268,8 +268,12 @@ int move_cost(int from_row, int from_col, int row, int col, move_kind& kind)
 void append_number(std::string& out, int n)
 {
     char buf[12];
-    int len = std::snprintf(buf, sizeof buf, "%d", n);
-    out.append(buf, size_t(len));
+    int len = 0;
+    do {
+        buf[sizeof buf - 1 - size_t(len++)] = char('0' + n % 10);
+        n /= 10;
+    } while (n > 0 && len < 11);
+    out.append(buf + sizeof buf - size_t(len), size_t(len));
 }
 
 void append_csi(std::string& out, int n, char final)
@@ -317,6 +321,7 @@ bool rewrites_alike(const render_state& st, const shown_cell& g)
 void mark_rows_undone(render_state& st)
 {
     std::fill(st.row_done.begin(), st.row_done.end(), uint8_t(0));
+    st.rows_undone = st.rows;
 }
 
 // Where the cursor stands after drawing the run: the terminal waits to wrap
@@ -390,7 +395,10 @@ void render_init(render_state& st, int rows, int cols)
     st.cells.assign(size_t(rows) * size_t(cols), shown_cell{});
     st.last.assign(size_t(rows) * size_t(cols), pc::never_drawn);
     st.row_done.assign(size_t(rows), uint8_t(0));
-    st.touched.assign(size_t(rows), uint8_t(0));
+    st.rows_undone = rows;
+    st.touched.assign(size_t(rows), render_state::span{});
+    st.touched_first = rows;
+    st.touched_last = -1;
     static unsigned generations = 0;
     st.generation = ++generations;
 }
@@ -488,7 +496,9 @@ void render_scroll(render_state& st, int n, std::string& out)
     // the next line of the shell is concerned.
     st.lowest_drawn = st.rows - 1;
     mark_rows_undone(st);
-    std::fill(st.touched.begin(), st.touched.end(), uint8_t(1));
+    std::fill(st.touched.begin(), st.touched.end(), render_state::span{0, int16_t(st.cols)});
+    st.touched_first = 0;
+    st.touched_last = st.rows - 1;
     st.row = st.rows - 1;
     st.col = 0;
 }
@@ -545,7 +555,13 @@ void draw_run(render_state& st, const frame& f, const render_options& o, const r
     }
     if (r > st.lowest_drawn)
         st.lowest_drawn = r;
-    st.touched[size_t(r)] = 1;
+    render_state::span& t = st.touched[size_t(r)];
+    if (t.from < 0 || run.from < t.from)
+        t.from = int16_t(run.from);
+    if (run.to > t.to)
+        t.to = int16_t(run.to);
+    st.touched_first = std::min(st.touched_first, r);
+    st.touched_last = std::max(st.touched_last, r);
 }
 
 // Draws the held runs in the cheapest of their orders, ending where the
@@ -618,7 +634,16 @@ void render_frame(render_state& st, const frame& f, const render_options& o, std
             st.held[st.held_count++] = cur;
         cur.row = -1;
     };
+    // When the terminal shows every row in full and the written rows are
+    // named, only those are visited.
+    const bool by_written = f.written_rows && st.rows_undone == 0;
     for (int r = 0; r < rows; r++) {
+        if (by_written) {
+            const void* next = std::memchr(f.written_rows + r, 1, size_t(rows - r));
+            if (!next)
+                break;
+            r = int(static_cast<const uint8_t*>(next) - f.written_rows);
+        }
         const pc::cell* model = f.cells + size_t(r) * size_t(f.cols);
         pc::cell* last = st.last.data() + size_t(r) * size_t(st.cols);
         // A row the terminal shows in full needs a look only at the cells
@@ -629,8 +654,13 @@ void render_frame(render_state& st, const frame& f, const render_options& o, std
         if (st.row_done[size_t(r)]) {
             if (std::memcmp(last, model, size_t(cols) * sizeof(pc::cell)) == 0)
                 continue;
+            // Four cells at a time, then one by one.
+            while (to - from >= 4 && std::memcmp(last + from, model + from, 4 * sizeof(pc::cell)) == 0)
+                from += 4;
             while (from < to && last[from] == model[from])
                 from++;
+            while (to - from >= 4 && std::memcmp(last + to - 4, model + to - 4, 4 * sizeof(pc::cell)) == 0)
+                to -= 4;
             while (to > from && last[to - 1] == model[to - 1])
                 to--;
         }
@@ -666,7 +696,10 @@ void render_frame(render_state& st, const frame& f, const render_options& o, std
         }
         flush();
         std::memcpy(last + from, model + from, size_t(to - from) * sizeof(pc::cell));
-        st.row_done[size_t(r)] = 1;
+        if (!st.row_done[size_t(r)]) {
+            st.row_done[size_t(r)] = 1;
+            st.rows_undone--;
+        }
     }
     if (!streaming)
         draw_held(st, f, o, cursor_row, cursor_col, out);

@@ -49,9 +49,15 @@ struct render_state {
     // row of it in full: an unchanged row is passed over with one compare.
     std::vector<pc::cell> last;
     std::vector<uint8_t> row_done;
-    // Per row, whether the renderer drew in it since its owner last cleared
-    // the flag; and a number that is new at every render_init.
-    std::vector<uint8_t> touched;
+    int rows_undone = 0;  // rows whose row_done is 0
+    // Per row, the columns the renderer drew in since its owner last took
+    // them (from < 0: none), and the rows that have any; and a number that is
+    // new at every render_init.
+    struct span {
+        int16_t from = -1, to = 0;
+    };
+    std::vector<span> touched;
+    int touched_first = 0, touched_last = -1;
     unsigned generation = 0;
     int lowest_drawn = -1;    // the lowest row with a drawn cell (-1: none)
     int row = -1, col = -1;   // where the terminal's cursor stands (-1: not known)
@@ -86,7 +92,7 @@ struct frame {
     bool cursor_visible = true;
     int cursor_shape = 0;  // 0 the terminal's own (the normal cursor), 1 a block
     int scroll = 0;        // whole-screen scroll-ups since the last frame
-    // Per row: whether it may differ from the last frame (null: any row may).
+    // Per row: 1 when it may differ from the last frame, else 0 (null: any row may).
     const uint8_t* written_rows = nullptr;
 };
 

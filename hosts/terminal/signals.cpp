@@ -370,21 +370,44 @@ void terminal_pc::update_restore_text()
     }
     int lowest = shown_.lowest_drawn > fresh_row_ ? shown_.lowest_drawn : fresh_row_;
     int last_row = lowest < rows ? lowest : rows - 1;
-    for (int r = 0; r < rows; r++) {
-        if (!shown_.touched[size_t(r)])
+    for (int r = shown_.touched_first; r <= shown_.touched_last && r < rows; r++) {
+        render_state::span& drawn = shown_.touched[size_t(r)];
+        if (drawn.from < 0)
             continue;
-        shown_.touched[size_t(r)] = 0;
-        restore_span span{-1, -1};
+        // Cells outside the columns drawn are as they were: the old extent
+        // holds there, and only the columns drawn are looked at again, with
+        // what lies between them and the old extent's ends when needed.
         const shown_cell* row = shown_.cells.data() + size_t(r) * size_t(cols);
-        for (int c = 0; c < cols; c++) {
-            if (shows_nothing(r, c, row[c]))
-                continue;
-            if (span.first < 0)
-                span.first = c;
-            span.last = c;
+        auto drawn_at = [&](int c) { return !shows_nothing(r, c, row[c]); };
+        restore_span old = restore_extent_[size_t(r)], span{-1, -1};
+        const int a = drawn.from, b = drawn.to < cols ? drawn.to : cols;
+        if (old.first >= 0 && old.first < a) {
+            span.first = old.first;
+        } else {
+            for (int c = a; c < b && span.first < 0; c++)
+                if (drawn_at(c))
+                    span.first = c;
+            for (int c = b; c <= old.last && span.first < 0; c++)
+                if (drawn_at(c))
+                    span.first = c;
         }
+        if (old.last >= b) {
+            span.last = old.last;
+        } else {
+            for (int c = b - 1; c >= a && span.last < 0; c--)
+                if (drawn_at(c))
+                    span.last = c;
+            for (int c = a - 1; old.first >= 0 && c >= old.first && span.last < 0; c--)
+                if (drawn_at(c))
+                    span.last = c;
+        }
+        if (span.first < 0 || span.last < 0)
+            span = restore_span{-1, -1};
         restore_extent_[size_t(r)] = span;
+        drawn = render_state::span{};
     }
+    shown_.touched_first = rows;
+    shown_.touched_last = -1;
 
     const int next = 1 - g_restore_which;
     const size_t need = restore_fixed + restore_per_row * size_t(last_row + 1);
@@ -414,12 +437,28 @@ void terminal_pc::update_restore_text()
         add("\033[?1006l\033[?1000l", 16);
     if (shown_.cursor_shape != 0)
         add("\033[0 q", 5);
+    auto number = [&](int v) {
+        char digits[12];
+        size_t len = 0;
+        do {
+            digits[len++] = char('0' + v % 10);
+            v /= 10;
+        } while (v > 0 && len < sizeof digits);
+        while (len > 0)
+            text[n++] = digits[--len];
+    };
     char buf[48];
     for (int r = 0; r <= last_row; r++) {
         const restore_span& span = restore_extent_[size_t(r)];
-        if (span.first >= 0)
-            add(buf, size_t(std::snprintf(buf, sizeof buf, "\033[%d;%dH\033[%dX", r + 1, span.first + 1,
-                                          span.last - span.first + 1)));
+        if (span.first < 0)
+            continue;
+        add("\033[", 2);
+        number(r + 1);
+        text[n++] = ';';
+        number(span.first + 1);
+        add("H\033[", 3);
+        number(span.last - span.first + 1);
+        text[n++] = 'X';
     }
     const size_t erase = n;
     // A stop: below everything drawn, so the shell's next lines do not run
