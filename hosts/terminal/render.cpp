@@ -124,16 +124,24 @@ uint32_t blank_look_of(const sgr_state& s)
     return look;
 }
 
-void build_looks(render_state& st, bool mono)
+void reset_looks(render_state& st, bool mono)
 {
-    st.looks.resize(256);
-    for (int a = 0; a < 256; a++) {
-        char seq[40];
-        size_t n = full_sequence(uint8_t(a), mono, seq);
-        st.looks[size_t(a)].state = state_of_sequence(seq, n, a);
-        st.looks[size_t(a)].blank = blank_look_of(st.looks[size_t(a)].state);
-    }
+    st.looks.assign(256, render_state::attr_look{});
     st.look_mono = mono;
+}
+
+// The state an attribute is drawn in, made when first asked for.
+const render_state::attr_look& look(const render_state& st, uint8_t attr)
+{
+    render_state::attr_look& l = st.looks[attr];
+    if (!l.ready) {
+        char seq[40];
+        size_t n = full_sequence(attr, st.look_mono == 1, seq);
+        l.state = state_of_sequence(seq, n, attr);
+        l.blank = blank_look_of(l.state);
+        l.ready = true;
+    }
+    return l;
 }
 
 size_t append_code(char* out, size_t n, int code, bool& first)
@@ -187,7 +195,7 @@ void choose_style(const render_state& st, bool known, const sgr_state& cur, cons
 {
     c.len = 0;
     if (run.attr < 0) {
-        const auto& want = st.looks[run.blank_attr];
+        const auto& want = look(st, run.blank_attr);
         if (known && blank_look_of(cur) == want.blank) {
             c.state = cur;
             return;
@@ -207,7 +215,7 @@ void choose_style(const render_state& st, bool known, const sgr_state& cur, cons
             }
         }
     } else {
-        const sgr_state& want = st.looks[size_t(run.attr)].state;
+        const sgr_state& want = look(st, uint8_t(run.attr)).state;
         c.state = want;
         if (known && cur == want)
             return;
@@ -301,8 +309,8 @@ bool cell_differs(const render_state& st, const shown_cell& s, const pc::cell& m
         return true;
     case shown::known:
         if (is_blank_char(s.ch) && is_blank_char(m.ch))
-            return st.looks[s.attr].blank != st.looks[draw_attr(m)].blank;
-        return s.ch != m.ch || !(st.looks[s.attr].state == st.looks[m.attr].state);
+            return look(st, s.attr).blank != look(st, draw_attr(m)).blank;
+        return s.ch != m.ch || !(look(st, s.attr).state == look(st, m.attr).state);
     }
     return true;
 }
@@ -314,8 +322,8 @@ bool rewrites_alike(const render_state& st, const shown_cell& g)
     if (!st.style_known || g.state != shown::known)
         return false;
     if (is_blank_char(g.ch))
-        return st.looks[g.attr].blank == blank_look_of(st.style);
-    return st.looks[g.attr].state == st.style;
+        return look(st, g.attr).blank == blank_look_of(st.style);
+    return look(st, g.attr).state == st.style;
 }
 
 void mark_rows_undone(render_state& st)
@@ -591,7 +599,7 @@ void draw_held(render_state& st, const frame& f, const render_options& o, int cu
 void render_frame(render_state& st, const frame& f, const render_options& o, std::string& out)
 {
     if (st.look_mono != int(o.mono))
-        build_looks(st, o.mono);
+        reset_looks(st, o.mono);
     if (f.scroll > 0)
         render_scroll(st, f.scroll, out);
     int rows = f.rows < st.rows ? f.rows : st.rows;
@@ -674,21 +682,19 @@ void render_frame(render_state& st, const frame& f, const render_options& o, std
             }
             const uint8_t attr = draw_attr(m);
             const bool blank = is_blank_char(m.ch);
-            const uint32_t look = st.looks[attr].blank;
+            const uint32_t blank_look = look(st, attr).blank;
             bool joins = cur.row == r && cur.to == c &&
                          !(o.utf8 && risky_width(pc::cp437_to_unicode(model[c - 1].ch)));
             if (joins) {
-                if (blank)
-                    joins = look == run_look;
-                else if (cur.attr < 0)
-                    joins = look == run_look;
+                if (blank || cur.attr < 0)
+                    joins = blank_look == run_look;
                 else
-                    joins = st.looks[attr].state == st.looks[size_t(cur.attr)].state;
+                    joins = look(st, attr).state == look(st, uint8_t(cur.attr)).state;
             }
             if (!joins) {
                 flush();
                 cur = render_state::run{r, c, c, blank ? -1 : int(attr), attr};
-                run_look = look;
+                run_look = blank_look;
             } else if (!blank && cur.attr < 0) {
                 cur.attr = attr;
             }

@@ -64,12 +64,13 @@ struct render_state {
     bool style_known = false; // the SGR state in force is `style`
     sgr_state style;
     // Per attribute, the state it is drawn in and its full sequence, for the
-    // options of look_mono (built at the first frame).
+    // options of look_mono, each made when first needed.
     struct attr_look {
         sgr_state state;
         uint32_t blank = 0;  // what a blank shows in it
+        bool ready = false;
     };
-    std::vector<attr_look> looks;
+    mutable std::vector<attr_look> looks;
     int look_mono = -1;
     // The changes of a frame held back to be drawn in the cheapest order:
     // runs of changed cells in one row that take one style.
