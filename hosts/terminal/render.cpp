@@ -676,8 +676,12 @@ void render_frame(render_state& st, const frame& f, const render_options& o, std
         uint32_t run_look = 0;
         for (int c = from; c < to; c++) {
             const pc::cell& m = model[c];
-            if (!cell_differs(st, row[c], m)) {
-                flush();
+            // The terminal's own text where nobody drew: the common case of
+            // a first frame, passed over at once.
+            const bool alike = row[c].state == shown::unknown ? m == pc::never_drawn : !cell_differs(st, row[c], m);
+            if (alike) {
+                if (cur.row >= 0)
+                    flush();
                 continue;
             }
             const uint8_t attr = draw_attr(m);
