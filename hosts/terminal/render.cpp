@@ -13,7 +13,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include <sys/mman.h>
 
 #include "pc/cp437.h"
 
@@ -377,6 +380,34 @@ int order_cost(const render_state& st0, const frame& f, const render_options& o,
 
 }  // namespace
 
+// Blocks of 64 KB and more are pages mapped for them alone, untouched until
+// written; smaller ones come zeroed from the heap.
+constexpr size_t mapped_block = 65536;
+
+void* untouched_memory(size_t bytes)
+{
+    if (bytes >= mapped_block) {
+        void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        return p;
+    }
+    void* p = std::calloc(bytes ? bytes : 1, 1);
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+
+void release_untouched(void* p, size_t bytes) noexcept
+{
+    if (!p)
+        return;
+    if (bytes >= mapped_block)
+        ::munmap(p, bytes);
+    else
+        std::free(p);
+}
+
 bool render_is_plain_blank(const pc::cell& c)
 {
     return is_blank_char(c.ch) && c.attr == 0x07;
@@ -400,8 +431,11 @@ void render_init(render_state& st, int rows, int cols)
     st = render_state{};
     st.rows = rows;
     st.cols = cols;
-    st.cells.assign(size_t(rows) * size_t(cols), shown_cell{});
-    st.last.assign(size_t(rows) * size_t(cols), pc::never_drawn);
+    // Fresh memory: every cell never drawn, and the last frame not known
+    // (every row is looked at in full first).
+    st.cells.resize(size_t(rows) * size_t(cols));
+    st.last.resize(size_t(rows) * size_t(cols));
+    st.never_row.assign(size_t(cols), pc::never_drawn);
     st.row_done.assign(size_t(rows), uint8_t(0));
     st.rows_undone = rows;
     st.touched.assign(size_t(rows), render_state::span{});
@@ -653,13 +687,15 @@ void render_frame(render_state& st, const frame& f, const render_options& o, std
             r = int(static_cast<const uint8_t*>(next) - f.written_rows);
         }
         const pc::cell* model = f.cells + size_t(r) * size_t(f.cols);
-        pc::cell* last = st.last.data() + size_t(r) * size_t(st.cols);
+        const uint8_t done = st.row_done[size_t(r)];
+        pc::cell* kept = st.last.data() + size_t(r) * size_t(st.cols);
+        const pc::cell* last = done == 2 ? st.never_row.data() : kept;
         // A row the terminal shows in full needs a look only at the cells
         // that changed since the last frame, from the first to the last.
         int from = 0, to = cols;
-        if (st.row_done[size_t(r)] && f.written_rows && !f.written_rows[r])
+        if (done && f.written_rows && !f.written_rows[r])
             continue;
-        if (st.row_done[size_t(r)]) {
+        if (done) {
             if (std::memcmp(last, model, size_t(cols) * sizeof(pc::cell)) == 0)
                 continue;
             // Four cells at a time, then one by one.
@@ -705,10 +741,17 @@ void render_frame(render_state& st, const frame& f, const render_options& o, std
             cur.to = c + 1;
         }
         flush();
-        std::memcpy(last + from, model + from, size_t(to - from) * sizeof(pc::cell));
-        if (!st.row_done[size_t(r)]) {
-            st.row_done[size_t(r)] = 1;
+        if (!done)
             st.rows_undone--;
+        const size_t row_bytes = size_t(cols) * sizeof(pc::cell);
+        if (done == 1) {
+            std::memcpy(kept + from, model + from, size_t(to - from) * sizeof(pc::cell));
+        } else if (cols == st.cols && std::memcmp(model, st.never_row.data(), row_bytes) == 0) {
+            st.row_done[size_t(r)] = 2;  // nothing of the program's: `last` stays untouched
+        } else {
+            // Outside from..to the row was as the model has it already.
+            std::memcpy(kept, model, row_bytes);
+            st.row_done[size_t(r)] = 1;
         }
     }
     if (!streaming)

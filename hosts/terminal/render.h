@@ -3,8 +3,11 @@
 // in a render_state and emits only the difference (cursor moves, colour
 // changes, glyphs), so an unchanged screen costs nothing.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pc/palette.h"
@@ -19,10 +22,43 @@ enum class shown : uint8_t {
     stale,    // drawn once, but the terminal may have lost it: drawn again
 };
 
+// All zero bytes: never drawn (so that cells nobody draws cost no memory, see
+// untouched_allocator).
 struct shown_cell {
     shown state = shown::unknown;
-    uint8_t ch = ' ';
-    uint8_t attr = 0x07;
+    uint8_t ch = 0;
+    uint8_t attr = 0;
+};
+
+// An allocator whose memory starts as the system hands it over, zero bytes
+// not yet touched (large blocks are mapped pages of their own), and whose
+// elements made without a value are left so: a large screen costs memory
+// only for the cells that are drawn.
+void* untouched_memory(size_t bytes);
+void release_untouched(void* p, size_t bytes) noexcept;
+
+template <class T>
+struct untouched_allocator {
+    using value_type = T;
+    untouched_allocator() = default;
+    template <class U>
+    untouched_allocator(const untouched_allocator<U>&) noexcept {}
+    T* allocate(size_t n) { return static_cast<T*>(untouched_memory(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) noexcept { release_untouched(p, n * sizeof(T)); }
+    template <class U>
+    void construct(U*) noexcept
+    {
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+    template <class U>
+    bool operator==(const untouched_allocator<U>&) const noexcept
+    {
+        return true;
+    }
 };
 
 // The SGR state a terminal is in: colours (-1 the terminal's own) and the
@@ -44,10 +80,13 @@ struct render_options {
 
 struct render_state {
     int rows = 0, cols = 0;  // the terminal's size
-    std::vector<shown_cell> cells;
+    std::vector<shown_cell, untouched_allocator<shown_cell>> cells;
     // The cells of the last frame, and per row whether the terminal shows that
-    // row of it in full: an unchanged row is passed over with one compare.
-    std::vector<pc::cell> last;
+    // row of it in full (row_done 1; 2: a row of never_drawn cells, as in
+    // never_row, which `last` does not hold): an unchanged row is passed
+    // over with one compare. Rows start undone (0), their `last` untouched.
+    std::vector<pc::cell, untouched_allocator<pc::cell>> last;
+    std::vector<pc::cell> never_row;
     std::vector<uint8_t> row_done;
     int rows_undone = 0;  // rows whose row_done is 0
     // Per row, the columns the renderer drew in since its owner last took
