@@ -25,8 +25,9 @@
 //   first_frame milliseconds to the first byte that changes a cell ("-" if none)
 //   steps       presents (writes) between the first frame and the key
 //   step_bytes  mean bytes per such write; step_max the largest
-//   step_limit  mean of the fewest bytes those changes need (vt::limit_bytes
-//               in vt_limit.h: cheapest moves, shortest colours, any order)
+//   step_limit  mean of the fewest bytes those changes need (vt::limit_states
+//               in vt_limit.h, chained over the run: cheapest moves, shortest
+//               colours, any order)
 //   step_cells  mean cells whose glyph or colour changed per write
 //   step_glyphs mean glyphs written per write (changed or not)
 //   wait_bytes  all bytes of those writes
@@ -207,6 +208,7 @@ int main(int argc, char** argv)
     }
 
     std::vector<chunk> chunks;
+    std::vector<vt::terminal_state> chain{{term.row, term.col, term.style, 0}};
     int64_t key_ns = int64_t(key_at * 1e9), limit_ns = int64_t(limit * 1e9);
     bool key_sent = false, killed = false;
     int64_t key_sent_ns = -1;
@@ -247,7 +249,6 @@ int main(int argc, char** argv)
         }
         int64_t at = now_ns() - start;
         std::vector<cell> before = term.grid;
-        int row0 = term.row, col0 = term.col, style0 = term.style;
         term.glyphs = 0;
         term.mode_bytes = 0;
         term.feed(buf, size_t(got));
@@ -262,8 +263,10 @@ int main(int argc, char** argv)
         for (size_t c = 0; c < before.size(); c++)
             if (!vt::looks_alike(before[c], term.grid[c]))
                 changed++;
-        chunks.push_back({at, size_t(got), term.glyphs, changed,
-                          vt::limit_bytes(term, before, row0, col0, style0), term.mode_bytes});
+        // The limit chained write by write: the fewest bytes for the run so far.
+        size_t was = chain.front().cost;
+        chain = vt::limit_states(term, before, chain);
+        chunks.push_back({at, size_t(got), term.glyphs, changed, chain.front().cost - was, term.mode_bytes});
         if (trace) {
             const chunk& c = chunks.back();
             std::fprintf(trace, "%10.3f ms %5zd bytes %5zu limit %4ld glyphs %4ld changed  ", double(at) / 1e6, got,

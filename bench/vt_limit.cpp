@@ -8,7 +8,9 @@
 // played on the emulator of vt_limit.h from a blank screen with the cursor
 // on row ROW (ptybench's defaults: 25 x 80, row 10); for every write the
 // limit is the fewest bytes that turn the screen before it into the screen
-// after it (vt::limit_bytes) plus the mode switches it made. Printed: one
+// after it, chained over the run (vt::limit_states: the fewest bytes for
+// the whole run, whatever state the program left the terminal in), plus the
+// mode switches it made. Printed: one
 // line of NAME=VALUE figures over the steps (the writes after the first
 // frame and before the key): steps, step_bytes, step_limit and their ratio;
 // with -v also every write.
@@ -75,6 +77,7 @@ int main(int argc, char** argv)
     }
     vt::emulator term(rows, cols);
     term.row = cursor_row;
+    std::vector<vt::terminal_state> chain{{term.row, term.col, term.style, 0}};
     std::string line;
     bool framed = false, keyed = false;
     long steps = 0;
@@ -90,14 +93,15 @@ int main(int argc, char** argv)
             continue;
         std::string data = unescape(line.substr(at + marker.size()));
         std::vector<vt::cell> before = term.grid;
-        int row0 = term.row, col0 = term.col, style0 = term.style;
         term.mode_bytes = 0;
         term.feed(reinterpret_cast<const unsigned char*>(data.data()), data.size());
         term.replies.clear();
         bool changed = false;
         for (size_t c = 0; c < before.size() && !changed; c++)
             changed = !vt::looks_alike(before[c], term.grid[c]);
-        size_t need = vt::limit_bytes(term, before, row0, col0, style0) + term.mode_bytes;
+        size_t was = chain.front().cost;
+        chain = vt::limit_states(term, before, chain);
+        size_t need = chain.front().cost - was + term.mode_bytes;
         if (verbose)
             std::printf("%5zu bytes %5zu limit  %s\n", data.size(), need, line.substr(at + marker.size()).c_str());
         if (!framed) {

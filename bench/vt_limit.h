@@ -333,16 +333,26 @@ inline size_t sgr_cost(int from, int to)
     return std::min(full_len, delta_len);
 }
 
-// The fewest bytes that turn `before` into the terminal's grid, the cursor
-// starting at (row, col) (col == cols: waiting to wrap) in `style`, and
-// ending where the terminal shows it when it is shown. The changed cells go
+// The fewest bytes that turn `before` into the terminal's grid, from each of
+// the states a terminal may stand in (the cheapest ways there of the run so
+// far), to each state it may stand in after: the cursor ending where the
+// terminal shows it when it is shown. Chained write by write, this is the
+// fewest bytes for the whole run, whatever the program did between. The changed cells go
 // in runs of one style; the runs in their cheapest order (every order for up
 // to ten, else reading order), each reached by the cheapest of a carriage
 // return, backspaces, a step forward, back, up or down, a column or a row,
 // an absolute position, or rewriting the glyphs in between that look the
 // same in the colours in force; colours by the shortest sequence, a blank by
 // its background alone. Glyphs once each.
-inline size_t limit_bytes(const emulator& t, const std::vector<cell>& before, int row0, int col0, int style0)
+// Where a terminal may stand after a write, and the fewest bytes of the run
+// so far that leave it there.
+struct terminal_state {
+    int row, col, style;  // col -1 (or cols): not known, waiting to wrap
+    size_t cost;
+};
+
+inline std::vector<terminal_state> limit_states(const emulator& t, const std::vector<cell>& before,
+                                                const std::vector<terminal_state>& from)
 {
     struct run {
         int row, from, to, style;  // style -1: blanks only, drawn in any style of blank_look
@@ -455,62 +465,78 @@ inline size_t limit_bytes(const emulator& t, const std::vector<cell>& before, in
         cursor_row = t.row;
         cursor_col = t.col;
     }
-    if (col0 >= t.cols)
-        col0 = -1;
-    size_t n = runs.size();
-    size_t best = 0;
-    if (n <= 10) {
-        struct state {
-            size_t cost = SIZE_MAX;
-            int style = 0;
-        };
-        std::vector<state> dp((size_t(1) << n) * (n ? n : 1));
-        for (size_t j = 0; j < n; j++) {
-            int after;
-            size_t c = move(row0, col0, runs[j].row, runs[j].from, style0) + restyle(style0, runs[j], after);
-            dp[(size_t(1) << j) * n + j] = {c, after};
+    std::vector<terminal_state> out;
+    auto finish = [&](int row, int col, int style, size_t cost) {
+        if (cursor_row >= 0) {
+            cost += move(row, col, cursor_row, cursor_col, style);
+            row = cursor_row;
+            col = cursor_col;
         }
-        for (size_t mask = 1; mask < (size_t(1) << n); mask++)
-            for (size_t i = 0; i < n; i++) {
-                const state& s = dp[mask * n + i];
-                if (!(mask >> i & 1) || s.cost == SIZE_MAX)
-                    continue;
-                int row, col;
-                end_of(runs[i], row, col);
-                for (size_t j = 0; j < n; j++) {
-                    if (mask >> j & 1)
-                        continue;
-                    int after;
-                    size_t c = s.cost + move(row, col, runs[j].row, runs[j].from, s.style) +
-                               restyle(s.style, runs[j], after);
-                    state& d = dp[(mask | size_t(1) << j) * n + j];
-                    if (c < d.cost)
-                        d = {c, after};
-                }
+        cost += glyphs;
+        for (terminal_state& e : out)
+            if (e.row == row && e.col == col && e.style == style) {
+                e.cost = std::min(e.cost, cost);
+                return;
             }
+        out.push_back({row, col, style, cost});
+    };
+    size_t n = runs.size();
+    for (terminal_state start : from) {
+        if (start.col >= t.cols)
+            start.col = -1;
         if (n == 0) {
-            best = cursor_row >= 0 ? move(row0, col0, cursor_row, cursor_col, style0) : 0;
-        } else {
-            best = SIZE_MAX;
+            finish(start.row, start.col, start.style, start.cost);
+        } else if (n <= 10) {
+            struct state {
+                size_t cost = SIZE_MAX;
+                int style = 0;
+            };
+            std::vector<state> dp((size_t(1) << n) * n);
+            for (size_t j = 0; j < n; j++) {
+                int after;
+                size_t c = move(start.row, start.col, runs[j].row, runs[j].from, start.style) +
+                           restyle(start.style, runs[j], after);
+                dp[(size_t(1) << j) * n + j] = {c, after};
+            }
+            for (size_t mask = 1; mask < (size_t(1) << n); mask++)
+                for (size_t i = 0; i < n; i++) {
+                    const state& s = dp[mask * n + i];
+                    if (!(mask >> i & 1) || s.cost == SIZE_MAX)
+                        continue;
+                    int row, col;
+                    end_of(runs[i], row, col);
+                    for (size_t j = 0; j < n; j++) {
+                        if (mask >> j & 1)
+                            continue;
+                        int after;
+                        size_t c = s.cost + move(row, col, runs[j].row, runs[j].from, s.style) +
+                                   restyle(s.style, runs[j], after);
+                        state& d = dp[(mask | size_t(1) << j) * n + j];
+                        if (c < d.cost)
+                            d = {c, after};
+                    }
+                }
             size_t full = (size_t(1) << n) - 1;
             for (size_t i = 0; i < n; i++) {
-                const state& s = dp[full * n + i];
                 int row, col;
                 end_of(runs[i], row, col);
-                size_t c = s.cost + (cursor_row >= 0 ? move(row, col, cursor_row, cursor_col, s.style) : 0);
-                best = std::min(best, c);
+                finish(row, col, dp[full * n + i].style, start.cost + dp[full * n + i].cost);
             }
+        } else {
+            int row = start.row, col = start.col, style = start.style;
+            size_t cost = start.cost;
+            for (const run& u : runs) {
+                cost += move(row, col, u.row, u.from, style) + restyle(style, u, style);
+                end_of(u, row, col);
+            }
+            finish(row, col, style, cost);
         }
-    } else {
-        int row = row0, col = col0, style = style0;
-        for (const run& u : runs) {
-            best += move(row, col, u.row, u.from, style) + restyle(style, u, style);
-            end_of(u, row, col);
-        }
-        if (cursor_row >= 0)
-            best += move(row, col, cursor_row, cursor_col, style);
     }
-    return best + glyphs;
+    // The cheapest few go on to the next write.
+    std::sort(out.begin(), out.end(), [](const terminal_state& x, const terminal_state& y) { return x.cost < y.cost; });
+    if (out.size() > 12)
+        out.resize(12);
+    return out;
 }
 
 }  // namespace vt
