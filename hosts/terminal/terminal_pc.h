@@ -20,6 +20,12 @@
 
 namespace terminal {
 
+// The size of the terminal on fd, held to the largest screen the host keeps
+// (255 rows and columns, as a BIOS count can say): at the start, after a
+// resize and after a command alike, so no size costs more than the start's.
+// False when the terminal tells no size.
+bool terminal_size(int fd, int& rows, int& cols);
+
 class terminal_pc final : public hosts::keyboard_host {
 public:
     // program: the program's name, which the echoed command line shows.

@@ -69,6 +69,17 @@ e2e_expect_eq "/F on a FIFO times out" "rc=1" "$(no_tty 10 "kliv /T2 /Ff hi" | t
 e2e_expect_eq "a WAV recording into a FIFO leaves the speaker silent" "rc=1" \
     "$(no_tty 10 "KLIV_SPEAKER=wav:f kliv /T1 /Jnotune hi" | tail -n 1)"
 
+# --- a regular file whose read would block (the kernel's log, drained first) is missing -
+if dd if=/proc/kmsg iflag=nonblock of=/dev/null count=0 2> /dev/null; then
+    for sw in J F; do
+        dd if=/proc/kmsg iflag=nonblock of=/dev/null bs=64k 2> /dev/null
+        e2e_expect_eq "/$sw on a file that blocks times out" "rc=1" \
+            "$(no_tty 10 "kliv /T2 '/$sw\\proc\\kmsg' hi" | tail -n 1)"
+    done
+else
+    echo "skipped: /proc/kmsg cannot be read here (it needs root)"
+fi
+
 # --- a PATH of 10,000 folders: each lookup still ends at once ----------------------------
 long=$(printf '/usr/bin:%.0s' $(seq 1 10000))
 e2e_expect_eq "long PATH: a missing display file and tune" "rc=1" \
