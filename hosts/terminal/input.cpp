@@ -69,7 +69,9 @@ void terminal_pc::decode_ready(bool timed_out)
         }
     }
     if (hosts::decoder_pending(decoder_)) {
-        if (esc_deadline_ == 0)
+        // A control string (a terminal's answer) may be long: its time
+        // runs from the last byte that came of it.
+        if (esc_deadline_ == 0 || decoder_.in_string)
             esc_deadline_ = now_ns() + esc_wait_ns;
     } else {
         esc_deadline_ = 0;
