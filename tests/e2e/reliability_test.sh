@@ -27,6 +27,17 @@ e2e_expect_eq "printf yn: each kliv takes one key" "89|78|rc=0" \
 e2e_expect_eq "the rest of the input is left for the next command" "89|es|rc=0" \
     "$(no_tty 10 "printf 'yes\nmore\n' | { kliv /KYN; echo \$?; head -c 2; echo; }" | paste -sd '|' -)"
 
+# --- endless input that no key of the list is in: read in bursts, not as fast as it comes --
+# Of 5,000,000 bytes a two-second wait takes a few thousand (a burst a tick);
+# reading every byte that comes would take hundreds of thousands a second.
+left=$(no_tty 20 "yes | head -c 5000000 | { kliv --keys=Q --timeout=2; echo \$?; wc -c; }" | paste -sd '|' -)
+e2e_expect_eq "endless ignored input: the time-out ends the wait" "1" "${left%%|*}"
+taken=$((5000000 - $(printf '%s' "$left" | cut -d'|' -f2)))
+e2e_expect_eq "endless ignored input: under 100,000 bytes taken (took $taken)" yes \
+    "$([ "$taken" -lt 100000 ] && echo yes || echo no)"
+e2e_expect_eq "ignored keys in many bursts: the listed key ends the wait, the rest is left" "81|rest|rc=0" \
+    "$(no_tty 10 "{ printf 'y%.0s' \$(seq 1 300); printf 'Qrest'; } | { kliv --keys=Q --timeout=9; echo \$?; cat; echo; }" | paste -sd '|' -)"
+
 # --- endless input: the clean-up takes what was queued, and the program ends ---------
 # COMMAND @ exit status (the key that ended the wait, or 0 from minipause)
 while IFS='@' read -r cmd want; do
