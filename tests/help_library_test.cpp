@@ -376,6 +376,59 @@ TEST(help_library, a_missing_file_and_memory_running_out_give_failure)
     EXPECT_GE(failed, 4);  // directory node, directory, packed image, title, cells, window
 }
 
+// The library with n more directory entries in front of its own, their
+// names in ascending order ("T0000000" ...), each with a short description
+// and a record offset nobody asks for.
+bytes with_entries(bytes b, long n)
+{
+    const uint32_t old_first = long_at(b, screen::lib_header_first_entry);
+    const size_t first = b.size();
+    char name[16];
+    for (long i = 0; i < n; i++) {
+        const size_t at = b.size();
+        b.resize(at + screen::library_entry_size + 4, 0);
+        std::snprintf(name, sizeof name, "T%07ld", i);
+        b[at + screen::lib_entry_name] = uint8_t(std::strlen(name));
+        std::memcpy(&b[at + screen::lib_entry_name + 1], name, std::strlen(name));
+        set_long(b, at + screen::lib_entry_record, 0);
+        set_word(b, at + screen::lib_entry_text_length, 4);
+        std::memcpy(&b[at + screen::library_entry_size], "text", 4);
+        const bool last = i + 1 == n;
+        set_long(b, at + screen::lib_entry_next,
+                 last ? old_first : uint32_t(at + screen::library_entry_size + 4));
+    }
+    if (n > 0)
+        set_long(b, screen::lib_header_first_entry, uint32_t(first));
+    return b;
+}
+
+TEST(help_library, a_directory_of_a_hundred_thousand_sorted_names_loads_at_once)
+{
+    drive d;
+    d.put("LIB.HLP", with_entries(library_of({patterned("ALPHA")}), 100000));
+    vpc::virtual_pc m(config_for(d, {pc::keys::esc}));
+    run_result got = show(m, asking({"ALPHA"}));
+    EXPECT_EQ(got.o.shown, (std::vector<bool>{true}));
+    EXPECT_TRUE(got.o.kept);
+}
+
+TEST(help_library, a_break_is_answered_while_a_long_directory_loads)
+{
+    // The break arrives before the request; a directory of a few entries
+    // has no break check, a long one is checked as it loads: the C
+    // library's default action ends the program (3) and nothing shows.
+    drive d;
+    d.put("LIB.HLP", with_entries(library_of({patterned("ALPHA")}), 20000));
+    vpc::config c = config_for(d, {pc::keys::esc});
+    vpc::event brk;
+    brk.kind = vpc::event_kind::brk;
+    c.input.insert(c.input.begin(), brk);
+    vpc::virtual_pc m(c);
+    run_result got = show(m, asking({"ALPHA"}));
+    EXPECT_EQ(got.r.exit_code, 3);
+    EXPECT_TRUE(got.o.shown.empty());
+}
+
 TEST(help_library, no_first_entry_loads_an_empty_directory)
 {
     bytes b = library_of({patterned("ALPHA")});
