@@ -97,6 +97,14 @@ e2e_expect_eq "long PATH: a missing display file and tune" "rc=1" \
     "$(no_tty 10 "PATH='$E2E_ROOT/bin:$long' kliv /T1 /Fnofile /Jnotune hi" | tail -n 1)"
 e2e_expect_eq "long PATH: the help" "rc=0" "$(no_tty 10 "PATH='$E2E_ROOT/bin:$long' kliv '/?' > /dev/null" | tail -n 1)"
 
+# --- a PATH of 10,000 links to one big folder: it is listed once, not once a link -------
+mkdir -p "$T/L"
+for i in $(seq 1 10000); do ln -s /usr/bin "$T/L/$i"; done
+links=$(seq -s: -f 'L/%g' 1 10000)  # relative to the folder kliv runs in: a short PATH
+e2e_expect_eq "PATH of links to one folder: a missing display file and tune" "rc=0" \
+    "$(no_tty 10 "PATH='$E2E_ROOT/bin:$links' kliv /Fnofile /Jnotune hi" | tail -n 1)"
+rm -rf "$T/L"
+
 # --- in a terminal: what the programs write for the screen stays out of redirections ----
 e2e_start "e2e_exec kliv /T1 > '$T/log'; x=\$(kliv /T1); printf '%s' \"\$x\" > '$T/var'; kliv /T1 | cat > '$T/pipe'"
 e2e_expect_rc "redirected kliv runs end" 0 8
