@@ -1,8 +1,10 @@
 // The terminal host on a pseudo-terminal of the test's own, which plays a
 // slow terminal: it records every byte the program sends and answers each
-// cursor position request after a delay of its choosing. Cursor reports,
-// however late, are never keys; a stop during a command does not end the
-// next wait; the terminal's modes, cursor and mouse come back as they were.
+// cursor position request after a delay of its choosing (and colour queries,
+// and resizes itself when asked). Cursor reports, however late, and a
+// terminal's answers are never keys; a stop during a command does not end
+// the next wait; a resize to any size costs no more than the start's; the
+// terminal's modes, cursor and mouse come back as they were.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -195,7 +197,15 @@ struct pty_case {
     int answer_delay_ms;
     int exit_code;
     double time_out;  // the wait's own time-out, seconds
+    pty_terminal term = {};
 };
+
+// The address space of a sanitized build is the sanitizer's: no limit there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long two_gb = 0;
+#else
+constexpr long two_gb = 2L << 30;
+#endif
 
 void PrintTo(const pty_case& c, std::ostream* os)
 {
@@ -210,7 +220,7 @@ TEST_P(terminal_pty, ends_as_the_wait_would_with_the_terminal_given_back)
     if (stat(terminal_kliv().c_str(), &st) != 0)
         GTEST_SKIP() << "no terminal kliv in this build";
     const pty_case& c = GetParam();
-    pty_result r = pty_run(c.args, c.answer_delay_ms, int(c.time_out * 1000) + 10000);
+    pty_result r = pty_run(c.args, c.answer_delay_ms, int(c.time_out * 1000) + 10000, c.term);
     ASSERT_TRUE(r.ended) << c.what << ": still running; sent: " << testing::PrintToString(r.output);
     EXPECT_EQ(r.exit_code, c.exit_code) << c.what << "; " << r.seconds << " s";
     EXPECT_TRUE(r.modes_kept) << c.what;
@@ -234,53 +244,17 @@ INSTANTIATE_TEST_SUITE_P(
         // two requests must not become F3.
         pty_case{"stop during /E", {"/E(kill -TSTP $PPID; sleep 0.2)", "/K[F3]", "/T3", "hello"}, 0, 1, 3},
         pty_case{"stop during /E, slow terminal", {"/E(kill -TSTP $PPID; sleep 0.2)", "/K[F3]", "/T3", "hello"}, 400, 1, 3},
-        pty_case{"stopped and continued during /E", {"/E(kill -STOP $PPID; sleep 0.5; kill -CONT $PPID)", "/K[F3]", "/T3", "hello"}, 0, 1, 3}),
+        pty_case{"stopped and continued during /E", {"/E(kill -STOP $PPID; sleep 0.5; kill -CONT $PPID)", "/K[F3]", "/T3", "hello"}, 0, 1, 3},
+        // What the terminal says on its own is no key: a colour query's
+        // answer written by a command (an OSC string), a cursor report
+        // nobody asked for. A resize to any size costs no more memory than
+        // the start's largest screen.
+        pty_case{"colour answer, R G B listed", {"/E(printf '\033]11;?\007')", "/KRGB", "/T2", "hi"}, 0, 1, 2, {true, 0, 0, 0}},
+        pty_case{"colour answer, any key ends the wait", {"/E(printf '\033]10;?\007')", "/T2", "hi"}, 0, 1, 2, {true, 0, 0, 0}},
+        pty_case{"unasked cursor report, F3 listed", {"/E(printf '\033[6n')", "/K[F3]", "/T2", "hi"}, 300, 1, 2},
+        pty_case{"resize to 65535 x 65535", {"/T2", "hi"}, 0, 1, 2, {false, 65535, 65535, two_gb}},
+        pty_case{"resize to 10000 x 10000", {"/W31", "/T2", "hi"}, 0, 1, 2, {false, 10000, 10000, two_gb / 8}}),
     [](const testing::TestParamInfo<pty_case>& info) { return "case_" + std::to_string(info.index); });
-
-// What the terminal says on its own is no key: a colour query's answer
-// written by a command (an OSC string), a cursor report nobody asked for.
-// A resize to any size costs no more than the start's largest screen.
-struct pty_terminal_case {
-    const char* what;
-    std::vector<std::string> args;
-    pty_terminal term;
-};
-
-void PrintTo(const pty_terminal_case& c, std::ostream* os)
-{
-    *os << c.what;
-}
-
-class terminal_pty_says : public testing::TestWithParam<pty_terminal_case> {};
-
-TEST_P(terminal_pty_says, the_wait_runs_to_its_time_out)
-{
-    struct stat st;
-    if (stat(terminal_kliv().c_str(), &st) != 0)
-        GTEST_SKIP() << "no terminal kliv in this build";
-    const pty_terminal_case& c = GetParam();
-    pty_result r = pty_run(c.args, 0, 15000, c.term);
-    ASSERT_TRUE(r.ended) << c.what << ": still running";
-    EXPECT_EQ(r.exit_code, 1) << c.what << " (1 is the time-out), after " << r.seconds << " s";
-    EXPECT_TRUE(r.modes_kept) << c.what;
-}
-
-// The address space of a sanitized build is the sanitizer's: no limit there.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr long two_gb = 0;
-#else
-constexpr long two_gb = 2L << 30;
-#endif
-
-INSTANTIATE_TEST_SUITE_P(
-    replies_and_resizes, terminal_pty_says,
-    testing::Values(
-        pty_terminal_case{"colour answer, R G B listed", {"/E(printf '\033]11;?\007')", "/KRGB", "/T2", "hi"}, {true, 0, 0, 0}},
-        pty_terminal_case{"colour answer, any key ends the wait", {"/E(printf '\033]10;?\007')", "/T2", "hi"}, {true, 0, 0, 0}},
-        pty_terminal_case{"unasked cursor report, F3 listed", {"/E(printf '\033[6n')", "/K[F3]", "/T2", "hi"}, {}},
-        pty_terminal_case{"resize to 65535 x 65535", {"/T2", "hi"}, {false, 65535, 65535, two_gb}},
-        pty_terminal_case{"resize to 10000 x 10000", {"/W31", "/T2", "hi"}, {false, 10000, 10000, two_gb / 8}}),
-    [](const testing::TestParamInfo<pty_terminal_case>& info) { return "case_" + std::to_string(info.index); });
 
 // Endless keys at the terminal do not keep a timed wait alive past its end.
 TEST(terminal_pty_flood, typed_keys_never_keep_the_program_alive)
