@@ -202,6 +202,13 @@ struct pty_case {
 
 // The address space of a sanitized build is the sanitizer's: no limit there.
 #if defined(__SANITIZE_ADDRESS__)
+#define PTY_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PTY_SANITIZED 1
+#endif
+#endif
+#ifdef PTY_SANITIZED
 constexpr long two_gb = 0;
 #else
 constexpr long two_gb = 2L << 30;
