@@ -11,6 +11,7 @@
 #include "pc/dos.h"
 #include "screen/kit.h"
 #include "screen/library.h"
+#include "screen/picture.h"
 
 namespace kliv {
 
@@ -65,10 +66,10 @@ void repeat(char* out, int& n, char ch, int count)
         out[n++] = ch;
 }
 
-void summary_row(pc::machine& m, int row, const char* text, int width)
+void summary_row(pc::machine& m, const screen::picture_place& at, int row, const char* text,
+                 int width)
 {
-    screen::write_rect(m, row, summary_col, row, summary_col + width - 1, text, 0, light_green,
-                       black, 0);
+    screen::picture_text(m, at, row, summary_col, text, width, light_green, black);
 }
 
 // --- the menu ------------------------------------------------------------------
@@ -95,11 +96,15 @@ constexpr menu_text menu_texts[] = {
 };
 
 constexpr int menu_top = 5, menu_left = 20, menu_bottom = 13, menu_right = 60;
+// What a small screen keeps in view: the topics and the way out.
+constexpr screen::picture_area menu_keys{9, 30, 12, 52};
 constexpr int menu_box_style = 6;  // double top and right side, single left and bottom
 constexpr int menu_box_attr = 0x1F;
 constexpr int row_after_menu = 18;
 // Below the summary's frame, so the next output does not land inside it.
 constexpr int row_after_summary = 23;
+constexpr screen::picture_area summary_area{summary_top, summary_col, row_after_summary,
+                                            summary_col + summary_width - 1};
 
 }  // namespace
 
@@ -137,6 +142,8 @@ void show_help(pc::machine& m)
 void command_line_summary(pc::machine& m)
 {
     screen::clear_screen(m);
+    const screen::picture_place at = screen::place_picture(
+        m, summary_area, {summary_top, summary_col, summary_top, summary_col});
     char line[summary_width + 1];
     int n = 0;
 
@@ -144,7 +151,7 @@ void command_line_summary(pc::machine& m)
     line[n++] = box_top_left;
     repeat(line, n, box_horizontal, 28);
     line[n++] = box_top_right;
-    summary_row(m, summary_top, line, summary_head_width);
+    summary_row(m, at, summary_top, line, summary_head_width);
 
     n = 0;
     repeat(line, n, ' ', 19);
@@ -152,7 +159,7 @@ void command_line_summary(pc::machine& m)
     std::memcpy(line + n, "....COMMAND LINE SUMMARY....", 28);
     n += 28;
     line[n++] = box_vertical;
-    summary_row(m, summary_top + 1, line, summary_head_width);
+    summary_row(m, at, summary_top + 1, line, summary_head_width);
 
     // The small box's sides run into the big box's top as two T pieces.
     n = 0;
@@ -163,7 +170,7 @@ void command_line_summary(pc::machine& m)
     line[n++] = box_tee_up;
     repeat(line, n, box_horizontal, 17);
     line[n++] = box_top_right;
-    summary_row(m, summary_top + 2, line, summary_width);
+    summary_row(m, at, summary_top + 2, line, summary_width);
 
     int row = summary_top + 3;
     for (const char* text : summary_lines) {
@@ -172,27 +179,28 @@ void command_line_summary(pc::machine& m)
         repeat(line, n, ' ', summary_inner);
         std::memcpy(line + 1, text, std::strlen(text));
         line[summary_width - 1] = box_vertical;
-        summary_row(m, row++, line, summary_width);
+        summary_row(m, at, row++, line, summary_width);
     }
 
     n = 0;
     line[n++] = box_bottom_left;
     repeat(line, n, box_horizontal, summary_inner);
     line[n++] = box_bottom_right;
-    summary_row(m, row, line, summary_width);
+    summary_row(m, at, row, line, summary_width);
 
-    end_help_screen(m, row_after_summary);
+    end_help_screen(m, screen::picture_row(at, row_after_summary));
 }
 
 void help_menu(pc::machine& m, const char* path)
 {
     screen::clear_screen(m);
-    screen::paint_rect(m, menu_top, menu_left, menu_bottom, menu_right, light_cyan, blue);
-    screen::draw_box_direct(m, menu_top, menu_left, menu_bottom, menu_right, menu_box_style, ' ',
-                            menu_box_attr);
+    const screen::picture_area menu{menu_top, menu_left, menu_bottom, menu_right};
+    const screen::picture_place at = screen::place_picture(m, menu, menu_keys);
+    screen::picture_paint(m, at, menu, light_cyan, blue);
+    screen::picture_box(m, at, menu, menu_box_style, ' ', menu_box_attr);
     for (const menu_text& t : menu_texts)
-        screen::write_rect(m, t.row, t.col, t.row, t.col + int(std::strlen(t.text)) - 1, t.text, 0,
-                           t.foreground, blue, 0);
+        screen::picture_text(m, at, t.row, t.col, t.text, int(std::strlen(t.text)), t.foreground,
+                             blue);
 
     screen::library_result result;
     for (;;) {
@@ -201,7 +209,7 @@ void help_menu(pc::machine& m, const char* path)
         if (k >= 'a' && k <= 'z')
             k -= 32;
         if (k == abort_key)
-            end_help_screen(m, row_after_menu);  // the menu stays on the screen
+            end_help_screen(m, screen::picture_row(at, row_after_menu));  // the menu stays
         for (const help_topic& topic : help_topics) {
             if (k != topic.key)
                 continue;
