@@ -34,7 +34,6 @@ constexpr int summary_col = 6;
 constexpr int summary_top = 4;
 constexpr int summary_head_width = 49;  // rows 4 and 5
 constexpr int summary_width = 67;       // rows 6 to 22
-constexpr int summary_inner = 65;       // between the two vertical bars
 
 constexpr char box_top_left = char(218), box_horizontal = char(196), box_top_right = char(191),
                box_vertical = char(179), box_tee_up = char(193), box_bottom_left = char(192),
@@ -59,18 +58,49 @@ constexpr const char* summary_lines[] = {
     "",
 };
 
-// Appends count copies of ch at out[n]; the caller's buffer holds the row.
-void repeat(char* out, int& n, char ch, int count)
+// The summary's rows 4 to 22, made once at compile time: the small title box
+// whose sides run into the big box's top as two T pieces, then the big box.
+constexpr int summary_rows = 3 + int(sizeof summary_lines / sizeof summary_lines[0]) + 1;
+
+struct summary_image {
+    char rows[summary_rows][summary_width];
+};
+
+constexpr summary_image make_summary()
 {
-    for (int i = 0; i < count; i++)
-        out[n++] = ch;
+    summary_image s{};
+    auto fill = [&s](int row, int from, int to, char ch) {
+        for (int c = from; c <= to; c++)
+            s.rows[row][c] = ch;
+    };
+    const char title[] = "....COMMAND LINE SUMMARY....";
+    fill(0, 0, 18, ' ');
+    fill(0, 19, 48, box_horizontal);
+    s.rows[0][19] = box_top_left;
+    s.rows[0][48] = box_top_right;
+    fill(1, 0, 18, ' ');
+    s.rows[1][19] = s.rows[1][48] = box_vertical;
+    for (int i = 0; i < 28; i++)
+        s.rows[1][20 + i] = title[i];
+    fill(2, 0, summary_width - 1, box_horizontal);
+    s.rows[2][0] = box_top_left;
+    s.rows[2][19] = s.rows[2][48] = box_tee_up;
+    s.rows[2][summary_width - 1] = box_top_right;
+    int row = 3;
+    for (const char* text : summary_lines) {
+        fill(row, 0, summary_width - 1, ' ');
+        s.rows[row][0] = s.rows[row][summary_width - 1] = box_vertical;
+        for (int i = 0; text[i]; i++)
+            s.rows[row][1 + i] = text[i];
+        row++;
+    }
+    fill(row, 0, summary_width - 1, box_horizontal);
+    s.rows[row][0] = box_bottom_left;
+    s.rows[row][summary_width - 1] = box_bottom_right;
+    return s;
 }
 
-void summary_row(pc::machine& m, const screen::picture_place& at, int row, const char* text,
-                 int width)
-{
-    screen::picture_text(m, at, row, summary_col, text, width, light_green, black);
-}
+constexpr summary_image summary_picture = make_summary();
 
 // --- the menu ------------------------------------------------------------------
 
@@ -144,49 +174,9 @@ void command_line_summary(pc::machine& m)
     screen::clear_screen(m);
     const screen::picture_place at = screen::place_picture(
         m, summary_area, {summary_top, summary_col, summary_top, summary_col});
-    char line[summary_width + 1];
-    int n = 0;
-
-    repeat(line, n, ' ', 19);
-    line[n++] = box_top_left;
-    repeat(line, n, box_horizontal, 28);
-    line[n++] = box_top_right;
-    summary_row(m, at, summary_top, line, summary_head_width);
-
-    n = 0;
-    repeat(line, n, ' ', 19);
-    line[n++] = box_vertical;
-    std::memcpy(line + n, "....COMMAND LINE SUMMARY....", 28);
-    n += 28;
-    line[n++] = box_vertical;
-    summary_row(m, at, summary_top + 1, line, summary_head_width);
-
-    // The small box's sides run into the big box's top as two T pieces.
-    n = 0;
-    line[n++] = box_top_left;
-    repeat(line, n, box_horizontal, 18);
-    line[n++] = box_tee_up;
-    repeat(line, n, box_horizontal, 28);
-    line[n++] = box_tee_up;
-    repeat(line, n, box_horizontal, 17);
-    line[n++] = box_top_right;
-    summary_row(m, at, summary_top + 2, line, summary_width);
-
-    int row = summary_top + 3;
-    for (const char* text : summary_lines) {
-        n = 0;
-        line[n++] = box_vertical;
-        repeat(line, n, ' ', summary_inner);
-        std::memcpy(line + 1, text, std::strlen(text));
-        line[summary_width - 1] = box_vertical;
-        summary_row(m, at, row++, line, summary_width);
-    }
-
-    n = 0;
-    line[n++] = box_bottom_left;
-    repeat(line, n, box_horizontal, summary_inner);
-    line[n++] = box_bottom_right;
-    summary_row(m, at, row, line, summary_width);
+    for (int r = 0; r < summary_rows; r++)
+        screen::picture_text(m, at, summary_top + r, summary_col, summary_picture.rows[r],
+                             r < 2 ? summary_head_width : summary_width, light_green, black);
 
     end_help_screen(m, screen::picture_row(at, row_after_summary));
 }

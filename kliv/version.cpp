@@ -160,20 +160,27 @@ void report_failure(pc::machine& m, int error)
 }
 
 // Lines in the window's own attribute, each at its place.
-template <size_t n>
-void write_lines(pc::machine& m, const window_line (&lines)[n])
+struct window_lines {
+    const window_line* first;
+    int count;
+    template <size_t n>
+    constexpr window_lines(const window_line (&lines)[n]) : first(lines), count(int(n))
+    {
+    }
+};
+
+void write_lines(pc::machine& m, window_lines lines)
 {
-    for (const window_line& line : lines) {
-        screen::window_cursor(m, line.row, line.col);
-        screen::window_printf(m, "%s", line.text);
+    for (int i = 0; i < lines.count; i++) {
+        screen::window_cursor(m, lines.first[i].row, lines.first[i].col);
+        screen::window_printf(m, "%s", lines.first[i].text);
     }
 }
 
 // A window in the palette's colours with its lines; false when it could not
 // be shown, error saying why.
-template <size_t n>
 bool draw_window(pc::machine& m, const display& d, const version_window& place, uint8_t attr,
-                 uint16_t border, const window_line (&lines)[n], int& error)
+                 uint16_t border, window_lines lines, int& error)
 {
     screen::window* w = open_window(m, d, place, attr, border, attr, error);
     if (!w)
