@@ -83,67 +83,71 @@ bool shows(const vpc::virtual_pc& m, const std::string& text)
     return false;
 }
 
-TEST(screen_sizes, a_larger_screen_shows_the_picture_whole_in_its_middle)
+struct size {
+    int rows, cols;
+};
+
+// Runs every picture at 25 x 80 and at each size: the run ends (or waits) as
+// at 25 x 80, with the same exit code; then check(picture, size, the run,
+// the run at 25 x 80, what to call it) looks at the screen.
+template <class F>
+void over_sizes(std::initializer_list<size> sizes, F check)
 {
-    struct size {
-        int rows, cols;
-    };
     for (const picture_case& p : pictures) {
-        vpc::virtual_pc pc_screen(config_for(p, 25, 80));
-        vpc::result at_80 = pc_screen.run(kliv::run);
-        const std::vector<pc::cell> picture = cells_of(pc_screen);
-        for (size s : {size{43, 132}, size{50, 80}, size{25, 100}}) {
+        vpc::virtual_pc reference(config_for(p, 25, 80));
+        vpc::result at_80 = reference.run(kliv::run);
+        for (size s : sizes) {
             const std::string what = std::string(p.what) + " on " + std::to_string(s.rows) + "x" +
                                      std::to_string(s.cols);
             vpc::virtual_pc m(config_for(p, s.rows, s.cols));
             vpc::result r = m.run(kliv::run);
             EXPECT_EQ(r.stopped, at_80.stopped) << what;
             EXPECT_EQ(r.exit_code, at_80.exit_code) << what;
-            const int down = p.across_only ? 0 : (s.rows - 25) / 2, across = (s.cols - 80) / 2;
-            const std::vector<pc::cell> got = cells_of(m);
-            int wrong = 0;
-            for (int row = 0; row < s.rows; row++)
-                for (int col = 0; col < s.cols; col++) {
-                    const int pr = row - down, pcol = col - across;
-                    pc::cell want{' ', 0x07};
-                    if (pr >= 0 && pr < 25 && pcol >= 0 && pcol < 80)
-                        want = picture[size_t(pr) * 80 + size_t(pcol)];
-                    else if (p.across_only && pcol >= 0 && pcol < 80)
-                        continue;  // rows the key-code help has not reached
-                    const pc::cell& c = got[size_t(row) * size_t(s.cols) + size_t(col)];
-                    if (!(c == want) && wrong++ < 5)
-                        ADD_FAILURE() << what << ": cell " << row << "," << col;
-                }
-            EXPECT_EQ(wrong, 0) << what;
-            if (!r.stopped) {
-                EXPECT_EQ(m.screen().cursor[0].row, pc_screen.screen().cursor[0].row + down)
-                    << what << ": the cursor stands where it does under the picture";
-            }
+            check(p, s, m, r, reference, what);
         }
     }
 }
 
+TEST(screen_sizes, a_larger_screen_shows_the_picture_whole_in_its_middle)
+{
+    over_sizes({{43, 132}, {50, 80}, {25, 100}}, [](const picture_case& p, size s,
+                                                    vpc::virtual_pc& m, const vpc::result& r,
+                                                    vpc::virtual_pc& reference,
+                                                    const std::string& what) {
+        const std::vector<pc::cell> picture = cells_of(reference);
+        const int down = p.across_only ? 0 : (s.rows - 25) / 2, across = (s.cols - 80) / 2;
+        const std::vector<pc::cell> got = cells_of(m);
+        int wrong = 0;
+        for (int row = 0; row < s.rows; row++)
+            for (int col = 0; col < s.cols; col++) {
+                const int pr = row - down, pcol = col - across;
+                pc::cell want{' ', 0x07};
+                if (pr >= 0 && pr < 25 && pcol >= 0 && pcol < 80)
+                    want = picture[size_t(pr) * 80 + size_t(pcol)];
+                else if (p.across_only && pcol >= 0 && pcol < 80)
+                    continue;  // rows the key-code help has not reached
+                const pc::cell& c = got[size_t(row) * size_t(s.cols) + size_t(col)];
+                if (!(c == want) && wrong++ < 5)
+                    ADD_FAILURE() << what << ": cell " << row << "," << col;
+            }
+        EXPECT_EQ(wrong, 0) << what;
+        if (!r.stopped) {
+            EXPECT_EQ(m.screen().cursor[0].row, reference.screen().cursor[0].row + down)
+                << what << ": the cursor stands where it does under the picture";
+        }
+    });
+}
+
 TEST(screen_sizes, a_smaller_screen_shows_what_fits_with_the_way_out_in_view)
 {
-    struct size {
-        int rows, cols;
-    };
-    for (const picture_case& p : pictures) {
-        vpc::virtual_pc pc_screen(config_for(p, 25, 80));
-        vpc::result at_80 = pc_screen.run(kliv::run);
-        for (size s : {size{20, 60}, size{12, 40}, size{24, 80}, size{2, 80}, size{1, 80}}) {
-            const std::string what = std::string(p.what) + " on " + std::to_string(s.rows) + "x" +
-                                     std::to_string(s.cols);
-            vpc::virtual_pc m(config_for(p, s.rows, s.cols));
-            vpc::result r = m.run(kliv::run);
-            EXPECT_EQ(r.stopped, at_80.stopped) << what;
-            EXPECT_EQ(r.exit_code, at_80.exit_code) << what;
-            EXPECT_FALSE(shows(m, "Error loading")) << what;
-            if (*p.way_out && (p.waits || s.rows > 2)) {
-                EXPECT_TRUE(shows(m, p.way_out)) << what << ": " << p.way_out << " not in view";
-            }
-        }
-    }
+    over_sizes({{20, 60}, {12, 40}, {24, 80}, {2, 80}, {1, 80}},
+               [](const picture_case& p, size s, vpc::virtual_pc& m, const vpc::result&,
+                  vpc::virtual_pc&, const std::string& what) {
+                   EXPECT_FALSE(shows(m, "Error loading")) << what;
+                   if (*p.way_out && (p.waits || s.rows > 2)) {
+                       EXPECT_TRUE(shows(m, p.way_out)) << what << ": " << p.way_out << " not in view";
+                   }
+               });
 }
 
 // The help menu keeps its whole frame wherever the screen has room for it,
@@ -151,12 +155,12 @@ TEST(screen_sizes, a_smaller_screen_shows_what_fits_with_the_way_out_in_view)
 TEST(screen_sizes, the_help_menu_keeps_its_frame_and_every_topic_ends_normally)
 {
     const picture_case menu = pictures[0];
-    struct size {
+    struct menu_size {
         int rows, cols;
         bool frame_fits;
     };
-    for (size s : {size{25, 60, true}, size{20, 60, true}, size{12, 44, true},
-                   size{12, 40, false}, size{2, 80, false}, size{1, 80, false}}) {
+    for (menu_size s : {menu_size{25, 60, true}, menu_size{20, 60, true}, menu_size{12, 44, true},
+                        menu_size{12, 40, false}, menu_size{2, 80, false}, menu_size{1, 80, false}}) {
         const std::string what = std::to_string(s.rows) + "x" + std::to_string(s.cols);
         vpc::virtual_pc m(config_for(menu, s.rows, s.cols));
         ASSERT_TRUE(m.run(kliv::run).stopped) << what;
