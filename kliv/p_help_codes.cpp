@@ -3,6 +3,7 @@
 // their last screen standing and end the program through end_help_screen.
 #include "kliv/p_help_codes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -65,20 +66,24 @@ constexpr footer_part footer_parts[] = {
     {36, ", any other key for more", light_cyan},
 };
 
-// The rows of the chart on the screen in use: as drawn for 25 rows on a
-// taller screen (and on one too small for any other), else a shorter page
-// with the footer two rows below it, and no title under 8 rows.
+// The chart on the screen in use. Down: as drawn for 25 rows on a taller
+// screen (and on one too small for any other), else a shorter page with the
+// footer two rows below it, and no title under 8 rows. Across: as drawn for
+// 80 columns on a wider screen; a narrower one lists as many attributes a
+// row as fit, from the left, under the title and over the footer, which stay
+// in its middle.
 struct colour_layout {
-    screen::picture_place at;
+    screen::picture_place at, centred;  // the list; the title and the footer
     int title = 0, first = first_list_row, page_end = page_end_row, footer = footer_row;
+    int columns = 3;
 };
 
 colour_layout colour_rows(pc::machine& m)
 {
     colour_layout l;
-    l.at = screen::place_picture(m, {0, colour_columns[0].label_col, footer_row + 1, 76},
-                                 {footer_row, colour_columns[0].label_col, footer_row, 59});
-    const int rows = l.at.rows;
+    l.at = screen::place_picture(m, {0, 0, footer_row + 1, screen::picture_cols - 1},
+                                 {footer_row, 0, footer_row, 0});
+    const int rows = l.at.rows, cols = l.at.cols;
     if (rows < screen::picture_rows && rows >= 4) {
         l.at.row = 0;
         l.footer = rows >= 8 ? rows - 3 : rows - 1;
@@ -86,13 +91,22 @@ colour_layout colour_rows(pc::machine& m)
         if (rows < 8)
             l.title = -1, l.first = 0;
     }
+    l.centred = l.at;
+    if (cols < screen::picture_cols) {
+        l.at.col = 0;
+        // The footer's start, "[ESCape] to EXIT", stays in view.
+        l.centred.col = std::max((cols - screen::picture_cols) / 2, -footer_parts[0].col);
+        l.columns = 1;
+        while (l.columns < 3 && colour_columns[l.columns].sample_col + 10 <= cols)
+            l.columns++;
+    }
     return l;
 }
 
 void colour_title(pc::machine& m, const colour_layout& l)
 {
     screen::clear_screen(m);
-    put_text(m, l.at, l.title, 35, "Color Help", white, black);
+    put_text(m, l.centred, l.title, 35, "Color Help", white, black);
 }
 
 // One attribute: its label in light cyan, then the sample in the attribute
@@ -109,7 +123,7 @@ void colour_entry(pc::machine& m, const screen::picture_place& at, int row,
 void colour_footer(pc::machine& m, const colour_layout& l)
 {
     for (const footer_part& part : footer_parts)
-        put_text(m, l.at, l.footer, part.col, part.text, part.foreground, black);
+        put_text(m, l.centred, l.footer, part.col, part.text, part.foreground, black);
 }
 
 // --- key-code help -----------------------------------------------------------
@@ -131,8 +145,8 @@ void color_help(pc::machine& m)
     const colour_layout l = colour_rows(m);
     colour_title(m, l);
     int row = l.first;
-    for (int n = 0; n < last_attribute + 1; n += 3) {
-        for (int i = 0; i < 3; i++)
+    for (int n = 0; n < last_attribute + 1; n += l.columns) {
+        for (int i = 0; i < l.columns && n + i <= last_attribute; i++)
             colour_entry(m, l.at, row, colour_columns[i], n + i);
         if (++row < l.page_end)
             continue;
@@ -145,14 +159,14 @@ void color_help(pc::machine& m)
 
     // The -1 line goes where the list stopped: under the last page, or on
     // the page's end row when Escape ended it at a footer.
-    put_text(m, l.at, l.footer, 20, "                                                                 ",
+    put_text(m, l.centred, l.footer, 20, "                                                                 ",
              -1, -1);
     put_text(m, l.at, row, 5, "/C-1  = ", light_cyan, black);
     put_text(m, l.at, row, 12, sample_text, settings.current_foreground,
              settings.current_background);
     put_text(m, l.at, row + 1, 5,
              "NOTE:  -1 will use the current foreground and background attributes", white, black);
-    put_text(m, l.at, l.footer, 31, "That's all folks!", light_green, black);
+    put_text(m, l.centred, l.footer, 31, "That's all folks!", light_green, black);
     end_help_screen(m, screen::picture_row(l.at, l.footer + 1));
 }
 

@@ -182,17 +182,20 @@ TEST(screen_sizes, the_help_menu_keeps_its_frame_and_every_topic_ends_normally)
     }
 }
 
-// On a short screen the colour chart's pages are shorter: the footer never
-// lands on a row of the list, and every attribute is listed on some page.
+// On a short screen the colour chart's pages are shorter, on a narrow one its
+// rows list fewer attributes: the footer never lands on a row of the list,
+// and every attribute is listed, label and all, on some page.
 TEST(screen_sizes, a_short_colour_chart_keeps_its_footer_apart_from_its_list)
 {
-    for (int rows : {24, 20, 12, 8, 7, 4}) {
+    for (size s : {size{24, 80}, size{20, 80}, size{12, 80}, size{8, 80}, size{7, 80}, size{4, 80},
+                   size{20, 60}, size{12, 40}, size{25, 30}}) {
+        const int rows = s.rows;
         std::vector<bool> listed(255, false);
         std::string events;
         for (int page = 0; page < 90; page++) {
             picture_case p = pictures[2];
             p.events = events;
-            vpc::virtual_pc m(config_for(p, rows, 80));
+            vpc::virtual_pc m(config_for(p, rows, s.cols));
             vpc::result r = m.run(kliv::run);
             const std::vector<std::string> text = m.screen_text();
             bool footer = false;
@@ -201,14 +204,14 @@ TEST(screen_sizes, a_short_colour_chart_keeps_its_footer_apart_from_its_list)
                                         row.find("That's all") != std::string::npos;
                 footer = footer || has_footer;
                 EXPECT_FALSE(has_footer && row.find("/C") != std::string::npos)
-                    << rows << " rows, page " << page << ": " << row;
+                    << rows << "x" << s.cols << ", page " << page << ": " << row;
                 for (size_t at = row.find("/C"); at != std::string::npos; at = row.find("/C", at + 1)) {
                     int n = std::atoi(row.c_str() + at + 2);
                     if (n >= 0 && n < 255)
                         listed[size_t(n)] = true;
                 }
             }
-            EXPECT_TRUE(footer) << rows << " rows, page " << page;
+            EXPECT_TRUE(footer) << rows << "x" << s.cols << ", page " << page;
             if (!r.stopped) {
                 EXPECT_EQ(r.exit_code, 0);
                 break;
@@ -216,7 +219,7 @@ TEST(screen_sizes, a_short_colour_chart_keeps_its_footer_apart_from_its_list)
             events += " wait:5 key:Space";
         }
         for (int n = 0; n < 255; n++)
-            EXPECT_TRUE(listed[size_t(n)]) << rows << " rows: /C" << n << " never listed";
+            EXPECT_TRUE(listed[size_t(n)]) << rows << "x" << s.cols << ": /C" << n << " never listed";
     }
 }
 

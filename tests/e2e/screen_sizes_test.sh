@@ -79,8 +79,7 @@ for size in 132x43 60x20 40x12; do
     done
     e2e_expect "$size colour chart: the footer never lands on the list" test $clash = 0
     e2e_expect_screen "$size colour chart: the last page ends it" "That's all folks!"
-    # A narrow screen keeps the footer in view and cuts the labels' side.
-    [ "$W" -ge 60 ] && e2e_expect_screen "$size colour chart: the last row is listed" "/C253 ="
+    e2e_expect_screen "$size colour chart: the last attribute is listed, label and all" "/C254 =This Color"
     e2e_expect_rc "$size colour chart: ends with 0" 0
     e2e_expect_tty_restored "$size colour chart"
 
