@@ -67,19 +67,20 @@ for size in 132x43 60x20 40x12; do
     # --- the colour chart, page by page ------------------------------------------
     e2e_start -x "$W" -y "$H" "$fill; e2e_exec kliv '/C?'"
     e2e_wait_for 'EXIT'
-    pages=0 clash=0
+    pages=0 clash=0 last=0
     for _ in $(seq 1 60); do
         screen=$(e2e_capture)
         pages=$((pages + 1))
         # The footer has a row of its own on every page.
         printf '%s\n' "$screen" | grep -E 'EXIT|folks' | grep -qF '/C' && clash=1
+        printf '%s\n' "$screen" | grep -qF '/C254 =This Color' && last=1
         printf '%s\n' "$screen" | grep -qF "That's all folks!" && break
         e2e_keys Space
         e2e_capture_changed "$screen" > /dev/null
     done
     e2e_expect "$size colour chart: the footer never lands on the list" test $clash = 0
     e2e_expect_screen "$size colour chart: the last page ends it" "That's all folks!"
-    e2e_expect_screen "$size colour chart: the last attribute is listed, label and all" "/C254 =This Color"
+    e2e_expect "$size colour chart: the last attribute is listed, label and all" test $last = 1
     e2e_expect_rc "$size colour chart: ends with 0" 0
     e2e_expect_tty_restored "$size colour chart"
 
