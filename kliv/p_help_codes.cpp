@@ -175,8 +175,10 @@ void key_code_help(pc::machine& m)
     screen::clear_screen(m);
     screen::set_cursor(m, 0, 0);
     // Across, the lines sit as on an 80-column screen: in the middle of a
-    // wider one, and on a narrower one with "(Return to exit)" in view.
+    // wider one; on a narrower one the prompt with "(Return to exit)" in
+    // view, and the answer in the middle.
     screen::picture_place at = screen::place_picture(m, {0, 8, 0, 70}, {0, 8, 0, 70});
+    screen::picture_place answer = screen::place_picture(m, {0, 23, 0, 56}, {0, 23, 0, 56});
     int row = 0;
     for (;;) {
         // The newline of the last line may have scrolled the screen, so the
@@ -193,14 +195,15 @@ void key_code_help(pc::machine& m)
         screen::blank_run(m, row, from, at.cols - from < 71 ? at.cols - from : 71);
         if (k >= 'a' && k <= 'z')
             k -= 32;
-        put_text(m, at, 0, 23, "You pressed [", light_cyan, black);
+        answer.row = row;
+        put_text(m, answer, 0, 23, "You pressed [", light_cyan, black);
         const char key = char(k);
-        screen::picture_text(m, at, 0, 36, &key, 1, white, red);
-        put_text(m, at, 0, 37, "], the return is ", light_cyan, black);
+        screen::picture_text(m, answer, 0, 36, &key, 1, white, red);
+        put_text(m, answer, 0, 37, "], the return is ", light_cyan, black);
         char number[number_text_size];
         std::snprintf(number, sizeof number, "%d", k);
-        put_text(m, at, 0, 54, number, yellow, red);
-        screen::set_cursor(m, row, screen::picture_col(at, 57));
+        put_text(m, answer, 0, 54, number, yellow, red);
+        screen::set_cursor(m, row, screen::picture_col(answer, 57));
         pc::dos_write(m, 1, "\n");
     }
     end_help_screen(m, row + 1);
