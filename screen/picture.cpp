@@ -50,12 +50,6 @@ int picture_col(const picture_place& p, int col)
     return std::clamp(p.col + col, 0, std::max(p.cols - 1, 0));
 }
 
-bool picture_shows(const picture_place& p, int row, int col)
-{
-    const int r = p.row + row, c = p.col + col;
-    return r >= 0 && r < p.rows && c >= 0 && c < p.cols;
-}
-
 void picture_text(pc::machine& m, const picture_place& p, int row, int col, const void* text,
                   int length, int foreground, int background, int flags)
 {

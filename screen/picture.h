@@ -32,8 +32,6 @@ picture_place place_picture(pc::machine& m, const picture_area& used, const pict
 int picture_row(const picture_place& p, int row);
 // The screen column of a picture column, kept on the screen.
 int picture_col(const picture_place& p, int col);
-// True when the picture's cell lies on the screen.
-bool picture_shows(const picture_place& p, int row, int col);
 
 // The text on one picture row from col on, in the colours; what lies off the
 // screen is left out. flags as write_rect's (rect_pairs: char/attr pairs).
