@@ -304,8 +304,8 @@ void render_frame(render_state& st, const frame& f, const render_options& o, std
             const uint8_t attr = draw_attr(m);
             const bool blank = is_blank_char(m.ch);
             pc::sgr_style want = style_of(attr, o.mono);
-            // A blank on the terminal's own background is drawn plain, so
-            // that what stays of it holds no style of its own.
+            // A blank on the terminal's own background needs no colours of
+            // its own: when a style is sent for it, it is the plain one.
             if (blank && blank_look(want, o.mono) == -1)
                 want = style_of(0x07, o.mono);
             // Reach the cell: rewriting a few glyphs in between can be cheaper
