@@ -352,16 +352,31 @@ bool library_view_on_screen(screen_description& d, int rows, int cols)
     constexpr int pc_rows = 25, pc_cols = 80;
     if (!library_view_fits(d, rows > pc_rows ? rows : pc_rows, cols > pc_cols ? cols : pc_cols))
         return false;
+    // A view made for the PC's screen moves with the pictures made for it,
+    // which a larger screen shows in its middle.
+    if (library_view_fits(d, pc_rows, pc_cols)) {
+        const int down = rows > pc_rows ? (rows - pc_rows) / 2 : 0;
+        const int across = cols > pc_cols ? (cols - pc_cols) / 2 : 0;
+        d.top = int16_t(d.top + down);
+        d.bottom = int16_t(d.bottom + down);
+        d.left = int16_t(d.left + across);
+        d.right = int16_t(d.right + across);
+    }
+    // A view on the screen is shown as it was made, its border wherever it lies.
+    if (library_view_fits(d, rows, cols))
+        return true;
     const int edge = d.border == lib_border_none ? 0 : 1;
-    // One axis at a time: the view shrinks to what fits inside its border,
-    // then moves back until its far border line is on the screen.
+    // One axis at a time: the view shrinks to what fits inside its border
+    // (or, on a screen with no room for one, to the whole screen, the border
+    // off it), then moves back until its far border line is on the screen.
     auto fit = [edge](auto& first, auto& last, int screen) {
-        int room = screen - 2 * edge;
-        if (room < 1)
+        if (screen < 1)
             return false;
+        const int side = screen - 2 * edge >= 1 ? edge : 0;
+        const int room = screen - 2 * side;
         if (last - first + 1 > room)
             last = first + room - 1;
-        int over = last + edge - (screen - 1);
+        int over = last + side - (screen - 1);
         if (over > 0) {
             first -= over;
             last -= over;
