@@ -255,13 +255,13 @@ int sgr_for(uint8_t attr, bool mono)
     static int known[2][256] = {};
     int& id = known[mono][attr];
     if (id == 0) {
-        pc::sgr_style s = pc::style_for_attr(attr, mono);
+        // The colours in full, as from an unknown state; every shorter way
+        // the renderer takes must end in the same state.
         char seq[40];
         model_terminal fresh;
         fresh.sgr = sgr_id("\033[0m");
-        id = s == pc::style_for_attr(0x07, mono)
-                 ? sgr_id("\033[0m")
-                 : sgr_apply(fresh, params_of(std::string(seq + 2, pc::sgr_sequence(s, seq, mono) - 3)));
+        size_t n = terminal::render_style_sequence(attr, mono, seq);
+        id = sgr_apply(fresh, params_of(std::string(seq + 2, n - 3)));
     }
     return id;
 }

@@ -147,7 +147,7 @@ void run(pc::machine& m)
     run_prompt(m);
 }
 
-void run_start(pc::machine& m)
+void start_machine(pc::machine& m)
 {
     prompt_area_copy = nullptr;
     prompt_area_saved = false;
@@ -164,6 +164,11 @@ void run_start(pc::machine& m)
     if (screen::set_extended_keyboard(m, 1) == -1)
         screen::set_extended_keyboard(m, 0);
     pc::dos_set_break(m, pc::break_action::handler, break_handler);
+}
+
+void run_start(pc::machine& m)
+{
+    start_machine(m);
     erase_echoed_command(m);
 
     prescan_options(m);
@@ -583,6 +588,9 @@ void load_text(char* buffer, size_t size, const char* text)
 char display_char(pc::machine& m)
 {
     int ch = text_file_getc(m, display_stream);
+    // A character of a UTF-8 file is one cell, however many bytes it takes.
+    if (ch >= 0xC2)
+        text_file_take_utf8_tail(m, display_stream, ch);
     if (display_stream.eof)
         text_file_rewind(m, display_stream);
     if (ch < 0x20 || ch >= 0x80)

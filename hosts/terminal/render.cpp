@@ -1,14 +1,24 @@
-// Presenting by difference: each changed cell is reached by the cheapest cursor
-// move (none, a few glyphs rewritten, a forward step, or an absolute position),
-// its style is sent only when it differs from the one in force, and its glyph
-// is written. Attribute 07h is the terminal's own default colours (SGR 0),
-// letters and blanks alike, so the plain prompt fits any theme; every other
-// attribute is explicit colours, letters and blanks alike. A blank shows only
-// its background, so it takes the style in force when that has its background.
+// Presenting by difference: the changed cells go in runs of one style, the
+// runs of a frame in the order that costs the fewest bytes (the colours in
+// force first), each reached by the cheapest cursor move (none, a few glyphs
+// rewritten, a carriage return, backspaces, a step, a column, or an absolute
+// position), its style sent only when it differs from the one in force and
+// then only in what differs, and its glyphs written. A blank shows only its
+// background, so it takes the style in force when that has its background.
 //
-// Sequences: CUP "ESC [ r ; c H", CUF "ESC [ n C", CR, LF (scrolling at the
-// bottom), SGR "ESC [ ... m", DECTCEM "ESC [ ? 25 h/l" (cursor shown/hidden),
-// DECSCUSR "ESC [ n SP q" (1 blinking block, 0 the terminal's own style).
+// Colours follow one rule on every theme: the PC's black background is the
+// terminal's own background, and grey (7) and white (15) letters on it are the
+// terminal's own foreground, white in bold; every other colour is the ANSI
+// colour of the attribute. So 07h is the terminal's own colours, a picture
+// drawn for a black screen lies on the theme's background with its blanks all
+// alike, letters and blanks of one attribute look the same, a coloured box is
+// the same box on every theme, and what a program leaves is the terminal's own.
+//
+// Sequences: CUP "ESC [ r ; c H", CUF "ESC [ n C", CUB "ESC [ n D", CHA
+// "ESC [ n G", CR, BS, LF (scrolling at the bottom), SGR "ESC [ ... m" (in
+// full after a reset, or only the colours and attributes that change),
+// DECTCEM "ESC [ ? 25 h/l" (cursor shown/hidden), DECSCUSR "ESC [ n SP q"
+// (1 blinking block, 0 the terminal's own style).
 #include "hosts/terminal/render.h"
 
 #include <algorithm>
@@ -62,8 +72,28 @@ constexpr uint16_t sgr_bit(int n)
 
 constexpr uint16_t bold_bit = sgr_bit(1), underline_bit = sgr_bit(4), reverse_bit = sgr_bit(7);
 
+// The SGR sequence that selects the style from scratch, colours by the rule
+// above; out needs 40 bytes. Returns the length.
+size_t style_sequence(const pc::sgr_style& s, bool mono, char* out)
+{
+    if (mono)
+        return pc::sgr_sequence(s, out, true);
+    int n = std::snprintf(out, 40, "\033[0");
+    if (s.bg != 0 || (s.fg & 7) != 7)
+        n += std::snprintf(out + n, size_t(40 - n), ";%d", s.fg >= 8 ? 90 + s.fg - 8 : 30 + s.fg);
+    else if (s.fg >= 8)
+        n += std::snprintf(out + n, size_t(40 - n), ";1");
+    if (s.bg != 0)
+        n += std::snprintf(out + n, size_t(40 - n), ";%d", 40 + (s.bg & 7));
+    if (s.blink)
+        n += std::snprintf(out + n, size_t(40 - n), ";5");
+    n += std::snprintf(out + n, size_t(40 - n), "m");
+    return size_t(n);
+}
+
 // The full sequence an attribute is drawn in: the terminal's own colours for
-// the default style, else every parameter after a reset.
+// the default style, else every parameter after a reset. What follows takes
+// it apart to send only what changes.
 size_t full_sequence(uint8_t attr, bool mono, char* out)
 {
     pc::sgr_style s = style_of(attr, mono);
@@ -71,7 +101,7 @@ size_t full_sequence(uint8_t attr, bool mono, char* out)
         std::memcpy(out, "\033[m", 3);
         return 3;
     }
-    return pc::sgr_sequence(s, out, mono);
+    return style_sequence(s, mono, out);
 }
 
 // The state a full sequence leaves the terminal in.
@@ -198,13 +228,16 @@ void choose_style(const render_state& st, bool known, const sgr_state& cur, cons
 {
     c.len = 0;
     if (run.attr < 0) {
-        const auto& want = look(st, run.blank_attr);
+        // Blanks on the terminal's own background need no colours of their
+        // own: when a style is sent for them, it is the plain one.
+        uint8_t attr = look(st, run.blank_attr).blank == look(st, 0x07).blank ? 0x07 : run.blank_attr;
+        const auto& want = look(st, attr);
         if (known && blank_look_of(cur) == want.blank) {
             c.state = cur;
             return;
         }
         c.state = want.state;
-        c.len = full_sequence(run.blank_attr, mono, c.seq);
+        c.len = full_sequence(attr, mono, c.seq);
         if (known && cur.opaque < 0 && want.state.opaque < 0 && want.state.bg >= 0 &&
             !((cur.flags | want.state.flags) & (reverse_bit | underline_bit))) {
             sgr_state bg_only = cur;
@@ -406,6 +439,11 @@ void release_untouched(void* p, size_t bytes) noexcept
         ::munmap(p, bytes);
     else
         std::free(p);
+}
+
+size_t render_style_sequence(uint8_t attr, bool mono, char* out)
+{
+    return full_sequence(attr, mono, out);
 }
 
 bool render_is_plain_blank(const pc::cell& c)

@@ -164,6 +164,11 @@ void render_plain(render_state& st, std::string& out);
 // another, recording it.
 void render_own_cursor_style(render_state& st, std::string& out);
 
+// The SGR sequence that selects the attribute's colours from scratch (out
+// needs 40 bytes); returns its length. Each present sends only what differs
+// from the colours in force, which leaves the terminal in the same state.
+size_t render_style_sequence(uint8_t attr, bool mono, char* out);
+
 // The bytes that show one code page 437 character.
 size_t render_glyph(uint8_t ch, bool utf8, char* out);
 
