@@ -1,0 +1,67 @@
+#!/bin/bash
+# A timed question on a real terminal: the countdown ($R) is shown and counts
+# down second by second in place (standing and scrolling), Enter takes the
+# --default, Esc listed as [Esc] ends with 27, and --print names the answer.
+. "$(dirname "$0")/lib.sh"
+e2e_init "$1"
+
+# wait_match REGEX [NOT]: waits until a line of the screen matches REGEX
+# (grep -E, its first match) and differs from NOT; prints that match.
+wait_match() {
+    local now end=$(($(date +%s) + E2E_TIMEOUT))
+    while [ "$(date +%s)" -le "$end" ]; do
+        now=$(e2e_capture | grep -m1 -oE -- "$1")
+        if [ -n "$now" ] && [ "$now" != "${2-}" ]; then
+            printf '%s\n' "$now"
+            return 0
+        fi
+        sleep 0.05
+    done
+    e2e_fail "the screen shows /$1/ (other than [${2-}]) within ${E2E_TIMEOUT}s"
+    return 1
+}
+
+# --- standing: the digits change, nothing else of the row does ----------------
+e2e_start "printf 'Earlier output\n'; kliv --static --timeout=40 --keys=YN --default=N -- 'Delete? (y/N) - no in \$R s'"
+row='^ *\.*Delete\? \(y/N\) - no in [0-9]+ s\.* *$'
+first=$(wait_match "$row")
+later=$(wait_match "$row" "$first")
+e2e_expect_eq "standing: only the digits changed ([$first], then [$later])" \
+    "$(tr 0-9 '#' <<< "$first")" "$(tr 0-9 '#' <<< "$later")"
+e2e_expect_eq "standing: earlier output stays" "Earlier output" "$(e2e_row 0 | sed 's/ *$//')"
+# Enter is the default's answer.
+e2e_keys Enter
+e2e_expect_rc "standing: Enter answers the default N" 78
+e2e_expect_tty_restored "standing countdown"
+
+# --- below ten the width stays: a blank in front of the digit -----------------
+e2e_start "kliv --static --timeout=11 -- '[\$R|\$r]'"
+wait_match '\[ [1-9]\|0:0[1-9]\]' > /dev/null && e2e_ok "standing: one digit keeps the width of two"
+e2e_expect_rc "standing: the time-out ends it with 1" 1
+e2e_expect_tty_restored "short countdown"
+
+# --- scrolling: the value changes while the text is in the field --------------
+e2e_start "kliv --timeout=60 --keys='YN[Esc]' -- 'Esc gives 27, \$R s left'"
+text='Esc gives 27, [0-9]+ s left'
+seen=$(wait_match "$text")
+now=$(wait_match "$text" "$seen")
+e2e_expect "scrolling: the countdown changes in view ([$seen], then [$now])" test -n "$now"
+# Keys outside the list, Enter included (no default), change nothing; Esc answers.
+e2e_keys x Enter
+e2e_keys Escape
+e2e_expect_rc "scrolling: Esc in the list ends with 27" 27
+e2e_expect_tty_restored "scrolling countdown"
+
+# --- the answer for the script ------------------------------------------------
+e2e_start "ans=\$(kliv --print --keys='YN[Esc]' --timeout=40 --default=Y -- 'Go on? \$R'); echo \"ans=[\$ans] rc=\$?\""
+e2e_wait_for "Go on? 3"
+e2e_keys Enter
+e2e_wait_for "ans=[Y] rc=0"
+e2e_ok "--print: Enter answers the default, printed as Y"
+e2e_start "ans=\$(kliv --print --keys='YN[Esc]' --timeout=40 --default=Y -- 'Go on? \$R'); echo \"ans=[\$ans] rc=\$?\""
+e2e_wait_for "Go on? 3"
+e2e_keys Escape
+e2e_wait_for "ans=[Esc] rc=0"
+e2e_ok "--print: Esc printed by its name"
+
+e2e_finish
