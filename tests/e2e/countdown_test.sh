@@ -5,29 +5,15 @@
 . "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 
-# wait_match REGEX [NOT]: waits until a line of the screen matches REGEX
-# (grep -E, its first match) and differs from NOT; prints that match.
-wait_match() {
-    local now end=$(($(date +%s) + E2E_TIMEOUT))
-    while [ "$(date +%s)" -le "$end" ]; do
-        now=$(e2e_capture | grep -m1 -oE -- "$1")
-        if [ -n "$now" ] && [ "$now" != "${2-}" ]; then
-            printf '%s\n' "$now"
-            return 0
-        fi
-        sleep 0.05
-    done
-    e2e_fail "the screen shows /$1/ (other than [${2-}]) within ${E2E_TIMEOUT}s"
-    return 1
-}
-
 # --- standing: the digits change, nothing else of the row does ----------------
 e2e_start "printf 'Earlier output\n'; kliv --static --timeout=40 --keys=YN --default=N -- 'Delete? (y/N) - no in \$R s'"
 row='^ *\.*Delete\? \(y/N\) - no in [0-9]+ s\.* *$'
-first=$(wait_match "$row")
-later=$(wait_match "$row" "$first")
-e2e_expect_eq "standing: only the digits changed ([$first], then [$later])" \
-    "$(tr 0-9 '#' <<< "$first")" "$(tr 0-9 '#' <<< "$later")"
+if first=$(e2e_wait_match "$row") && later=$(e2e_wait_match "$row" "$first"); then
+    e2e_expect_eq "standing: only the digits changed ([$first], then [$later])" \
+        "$(tr 0-9 '#' <<< "$first")" "$(tr 0-9 '#' <<< "$later")"
+else
+    e2e_fail "standing: the countdown moves on"
+fi
 e2e_expect_eq "standing: earlier output stays" "Earlier output" "$(e2e_row 0 | sed 's/ *$//')"
 # Enter is the default's answer.
 e2e_keys Enter
@@ -36,16 +22,22 @@ e2e_expect_tty_restored "standing countdown"
 
 # --- below ten the width stays: a blank in front of the digit -----------------
 e2e_start "kliv --static --timeout=11 -- '[\$R|\$r]'"
-wait_match '\[ [1-9]\|0:0[1-9]\]' > /dev/null && e2e_ok "standing: one digit keeps the width of two"
+if e2e_wait_match '\[ [1-9]\|0:0[1-9]\]' > /dev/null; then
+    e2e_ok "standing: one digit keeps the width of two"
+else
+    e2e_fail "standing: one digit keeps the width of two"
+fi
 e2e_expect_rc "standing: the time-out ends it with 1" 1
 e2e_expect_tty_restored "short countdown"
 
 # --- scrolling: the value changes while the text is in the field --------------
 e2e_start "kliv --timeout=60 --keys='YN[Esc]' -- 'Esc gives 27, \$R s left'"
 text='Esc gives 27, [0-9]+ s left'
-seen=$(wait_match "$text")
-now=$(wait_match "$text" "$seen")
-e2e_expect "scrolling: the countdown changes in view ([$seen], then [$now])" test -n "$now"
+if seen=$(e2e_wait_match "$text") && now=$(e2e_wait_match "$text" "$seen"); then
+    e2e_ok "scrolling: the countdown changes in view ([$seen], then [$now])"
+else
+    e2e_fail "scrolling: the countdown changes in view"
+fi
 # Keys outside the list, Enter included (no default), change nothing; Esc answers.
 e2e_keys x Enter
 e2e_keys Escape
