@@ -48,16 +48,17 @@ bool timeout_counting = false;
 // width the pass began with, so the text never changes its length mid-pass.
 struct live_pass {
     countdown_spot spots[max_countdown_spots];
-    int count = 0;
-    int shifts = 0;  // columns the field moved since the pass began
+    int count;
+    int shifts;  // columns the field moved since the pass began
 };
 
+// All zero when off (a static needs no code to start so).
 struct live_field {
-    bool on = false;
-    int r = 0, c = 0, right = 0;
-    char* buffer = nullptr;  // the entering pass's text
-    long shown = -1;
-    live_pass pass[2];       // the entering pass and the one before
+    bool on;
+    int r, c, right;
+    char* buffer;  // the entering pass's text
+    long shown;
+    live_pass pass[2];  // the entering pass and the one before
 };
 
 live_field live;
