@@ -8,12 +8,7 @@ e2e_init "$1"
 # --- standing: the digits change, nothing else of the row does ----------------
 e2e_start "printf 'Earlier output\n'; kliv --static --timeout=40 --keys=YN --default=N -- 'Delete? (y/N) - no in \$R s'"
 row='^ *\.*Delete\? \(y/N\) - no in [0-9]+ s\.* *$'
-if first=$(e2e_wait_match "$row") && later=$(e2e_wait_match "$row" "$first"); then
-    e2e_expect_eq "standing: only the digits changed ([$first], then [$later])" \
-        "$(tr 0-9 '#' <<< "$first")" "$(tr 0-9 '#' <<< "$later")"
-else
-    e2e_fail "standing: the countdown moves on"
-fi
+e2e_expect_countdown_moves "standing" "$row"
 e2e_expect_eq "standing: earlier output stays" "Earlier output" "$(e2e_row 0 | sed 's/ *$//')"
 # Enter is the default's answer.
 e2e_keys Enter

@@ -266,12 +266,7 @@ CASE=countdown_keys
 start countdown_keys
 # The standing countdown moves on, its digits alone; Enter takes the default.
 row='Delete\? \(y/N\) - no in [0-9]+ s'
-if first=$(e2e_wait_match "$row") && later=$(e2e_wait_match "$row" "$first"); then
-    e2e_expect_eq "countdown_keys: only the digits changed ([$first], then [$later])" \
-        "$(tr 0-9 '#' <<< "$first")" "$(tr 0-9 '#' <<< "$later")"
-else
-    e2e_fail "countdown_keys: the countdown moves on"
-fi
+e2e_expect_countdown_moves "countdown_keys: standing" "$row"
 e2e_keys Enter
 # The scrolling one changes in view; Esc of the list answers.
 text='Esc gives 27, [0-9]+ s left'
