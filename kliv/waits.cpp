@@ -27,7 +27,9 @@ void load_static_text(const char* text)
     static_text[n] = 0;
 }
 
-// What the standing text changes with, as its latest expansion tells.
+// What the standing text changes with, as its latest expansion tells. A text
+// of the user's with no countdown is looked at as the clock's second turns,
+// as it always was (whether it holds a variable or not).
 int text_looks()
 {
     if (settings.jingle_enabled)
@@ -36,8 +38,9 @@ int text_looks()
         return 0;
     const countdown_spot* spots = nullptr;
     long shown = 0;
-    return (expansion_uses_clock() ? looks_each_second : 0) |
-           (countdown_spots(spots, shown) > 0 ? looks_at_countdown : 0);
+    bool countdown = countdown_spots(spots, shown) > 0;
+    return (expansion_uses_clock() || !countdown ? looks_each_second : 0) |
+           (countdown ? looks_at_countdown : 0);
 }
 
 }  // namespace

@@ -230,8 +230,6 @@ TEST(kliv_countdown, a_standing_countdown_wakes_once_a_second_as_the_time_does)
     }
     // Both: the clock's second and the time-out's, each at its own moment.
     EXPECT_LE(wakeups(" /P /T30 $t and $R"), 2 * clock);
-    // Text with nothing that changes is not looked at again.
-    EXPECT_LT(wakeups(" /P /T30 Going on"), clock);
 }
 
 }  // namespace
