@@ -419,7 +419,7 @@ bool terminal_pc::wait_input(uint64_t until)
             g_break = 0;
             queue_key(pc::keys::ctrl_letter('c'));
         }
-        if (pacing_.news())
+        if (pacing_.news() || keys_left_after_take())
             return true;
         // Nobody can answer any more: the program's next look at the keyboard
         // decides (input_ended_poll); a timed wait sleeps on to its time.
