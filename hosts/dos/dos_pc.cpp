@@ -135,30 +135,39 @@ void dos_pc::read_screen()
     shown_row_ = video_.cursor[0].row;
     shown_col_ = video_.cursor[0].col;
     video_.pending_scroll = 0;
+    pc::video_clear_written(video_, 0);  // the model is what the screen shows
 }
 
-// Only the cells that differ are written: video memory is slow on old adapters.
+// Only the rows written since the last present are looked at, and of them
+// only the cells that differ are written: video memory is slow on old
+// adapters, and a step of a wait that writes nothing costs nothing here.
 void dos_pc::present()
 {
     uint16_t seg = video_segment(), start = peekw(bios_data, 0x4E);
     const uint8_t* cells = reinterpret_cast<const uint8_t*>(video_.cells.data());
-    size_t bytes = size_t(video_.rows) * size_t(video_.cols) * 2;
-    for (size_t i = 0; i < bytes; i += 2) {
-        uint16_t at = uint16_t(start + i);
-        uint16_t want = uint16_t(cells[i] | cells[i + 1] << 8);
-        if (peekw(seg, at) == want)
+    const uint8_t* written = pc::video_written_rows(video_, 0);
+    size_t row_bytes = size_t(video_.cols) * 2;
+    for (int row = 0; row < video_.rows; row++) {
+        if (!written[row])
             continue;
-        if (cga_) {
-            cli();
-            while (inb(0x3DA) & 1) {
+        for (size_t i = row * row_bytes; i < (row + 1) * row_bytes; i += 2) {
+            uint16_t at = uint16_t(start + i);
+            uint16_t want = uint16_t(cells[i] | cells[i + 1] << 8);
+            if (peekw(seg, at) == want)
+                continue;
+            if (cga_) {
+                cli();
+                while (inb(0x3DA) & 1) {
+                }
+                while (!(inb(0x3DA) & 1)) {
+                }
             }
-            while (!(inb(0x3DA) & 1)) {
-            }
+            pokew(seg, at, want);
+            if (cga_)
+                sti();
         }
-        pokew(seg, at, want);
-        if (cga_)
-            sti();
     }
+    pc::video_clear_written(video_, 0);
     video_.pending_scroll = 0;
     const pc::cursor_pos& cur = video_.cursor[0];
     if (cur.row != shown_row_ || cur.col != shown_col_) {
@@ -202,19 +211,24 @@ bool dos_pc::key_peek_now(pc::key_code& k)
     return true;
 }
 
+// A look lets no time pass: the steps of a wait look at the keyboard and
+// then wait for their tick, which a sleep here would make them miss.
 bool dos_pc::key_peek(pc::key_code& k)
 {
     if (key_peek_now(k))
         return true;
     present();
-    idle();
     return false;
 }
 
 pc::key_code dos_pc::key_read()
 {
     pc::key_code k;
-    while (!key_peek(k)) {
+    for (;;) {
+        uint16_t tail = peekw(bios_data, 0x1C);
+        if (key_peek(k))
+            break;
+        idle_unless_came([&] { return peekw(bios_data, 0x1C) != tail; });
     }
     regs r = call(0x16, regs{.ax = uint16_t(enhanced_ ? 0x1000 : 0x0000)});
     k.ch = uint8_t(r.ax & 0xFF);
@@ -304,7 +318,7 @@ void dos_pc::wait_ticks(uint16_t n)
     uint32_t last = ticks();
     uint32_t passed = 0;
     while (passed < n) {
-        idle();
+        idle_unless_came([&] { return peekl(bios_data, 0x6C) != last; });
         uint32_t now = ticks();
         if (now != last) {
             passed += now > last ? now - last : now + ticks_per_day - last;
@@ -339,9 +353,13 @@ bool dos_pc::wait_input(uint64_t until)
             seen_mouse_head_ = head;
             return true;
         }
+        uint32_t tick = peekl(bios_data, 0x6C);
         if (timer_counts() >= until)
             return false;
-        idle();
+        idle_unless_came([&] {
+            return peekl(bios_data, 0x6C) != tick || peekw(bios_data, 0x1C) != seen_key_tail_ ||
+                   dos_mouse_head != seen_mouse_head_ || dos_break_flag;
+        });
     }
 }
 

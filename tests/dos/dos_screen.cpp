@@ -3,7 +3,8 @@
 // scan code); "dump FILE" prints what CASE.COM wrote the way vpc prints
 // its dumps: "--- text" and "--- attr" rows of the end screen, cursor= and
 // exit=, then "fed=K" and, when CASE.COM took one, the picture of the
-// program waiting as "--- snap text" and "--- snap attr" rows.
+// program waiting as "--- snap text" and "--- snap attr" rows, and the
+// pace line as "pace=T1 T2 ..." when it recorded one.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -71,6 +72,9 @@ int dump(const char* file)
     std::printf("cursor=%d,%d\nexit=%d\nfed=%u\n", row, col, code, fed);
     if (snap)
         print_screen(d.data() + at + bytes, rows, cols, "snap ");
+    size_t end = at + bytes * (snap ? 2 : 1);
+    if (text.compare(end, 5, "pace ") == 0)
+        std::printf("pace=%s\n", text.substr(end + 5, text.find("\r\n", end) - end - 5).c_str());
     return 0;
 }
 

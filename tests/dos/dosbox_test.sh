@@ -67,11 +67,24 @@ cases=(
   # On a CGA, where each cell is written in the retrace: a DOSBox of its own.
   "cga window|kliv|/W2 /B1 /Z8 /P On a CGA|x|snap|0"
   "cga adscreen|adscreen||x|end|21"
+  # The pace: the ticks at which the picture changes, against the virtual
+  # PC's, at full speed and (a DOSBox of its own) at 1000 cycles.
+  "pace prompt|kliv||x|pace|0"
+  "pace minipause|minipause|waiting|x|pace|0"
+  "pace delay|kliv|/D4|x|pace|0"
+  "slow pace prompt|kliv||x|pace|0"
+  "slow pace minipause|minipause|waiting|x|pace|0"
+  "slow pace delay|kliv|/D4|x|pace|0"
 )
+# The tick from which a pace case's key goes in, and the ticks after the
+# first picture over which the pace is compared (the start takes a few
+# ticks at 1000 cycles).
+pace_ticks=40
+pace_window=28
 
 # One batch file for each adapter: the cases named "mono ..." and "cga ..."
 # have their own.
-for bat in RUN MONO CGA; do
+for bat in RUN MONO CGA SLOW; do
   {
     printf '@echo off\r\n'
     printf 'SET PATH=C:\\\r\n'
@@ -82,6 +95,7 @@ for bat in RUN MONO CGA; do
       case $name in
         mono*) [ $bat = MONO ] || continue ;;
         cga*) [ $bat = CGA ] || continue ;;
+        slow*) [ $bat = SLOW ] || continue ;;
         *) [ $bat = RUN ] || continue ;;
       esac
       case $prog in
@@ -97,6 +111,7 @@ for bat in RUN MONO CGA; do
       fi
       when=""
       [ "$name" = "clock time" ] && when=@15:29:58
+      [ "$compare" = pace ] && when=!$pace_ticks
       printf 'SET KLIV_FIGURES=C:\\F%d.TXT\r\n' "$i"
       printf 'CLS\r\n'
       # The command tail goes through a file: the batch file would expand "%".
@@ -109,6 +124,7 @@ for bat in RUN MONO CGA; do
 done
 
 # DOSBox ends with the batch file; the time limit only stops a hung program.
+# run_dosbox MACHINE BATCH [CYCLES]
 run_dosbox() {
   cat > "$work/dosbox.conf" <<CONF
 [sdl]
@@ -119,7 +135,7 @@ machine=$1
 memsize=16
 [cpu]
 core=normal
-cycles=max
+cycles=${3:-max}
 [mixer]
 nosound=true
 [speaker]
@@ -139,6 +155,7 @@ CONF
 run_dosbox svga_s3 RUN
 run_dosbox hercules MONO
 run_dosbox cga CGA
+run_dosbox svga_s3 SLOW 1000
 
 failed=0
 i=0
@@ -174,6 +191,29 @@ for c in "${cases[@]}"; do
   # What DOSBox reports for a folder mounted without a size: 250 MB free.
   [ "$name" = "free space" ] && at=(--free 16383,4031,127,512)
   case $compare in
+    pace)
+      # The ticks of the changes before the key, counted from the first
+      # picture: the start's own time is the CPU's (and DOSBox samples at
+      # the end of a tick what the virtual PC shows at its start).
+      snaps=()
+      for t in $(seq 0 $((pace_ticks - 1))); do snaps+=(--snap "$t"); done
+      want=$("$vpc" --cursor 0,0 "${env_args[@]}" --files "$drive" --input "wait:$pace_ticks key:x" \
+        "${snaps[@]}" "$prog" "${argv[@]}" |
+        awk '/^--- snap /{if (t != "" && s != last) {printf "%s ", t; last = s}; t = $3; s = ""; next}
+             /^(cursor|exit|ticks)=/ {next} {s = s $0 "\n"} END {if (t != "" && s != last) printf "%s ", t}' |
+        awk -v n=$pace_window '{for (i = 2; i <= NF; i++) if ($i - $1 <= n) printf "%s%s", (i > 2 ? " " : ""), $i - $1}')
+      seen=$(sed -n 's/^pace=//p' "$work/dos$i.txt" |
+        awk -v n=$pace_window '{for (i = 2; i <= NF; i++) if ($i - $1 <= n) printf "%s%s", (i > 2 ? " " : ""), $i - $1}')
+      if [ -z "$want" ] || [ "$seen" != "$want" ]; then
+        echo "FAIL $name: the picture changed at the ticks"
+        echo "  $seen"
+        echo "  and on the virtual PC at"
+        echo "  $want"
+        failed=1
+        continue
+      fi
+      fig="changes at $seen"
+      ;;
     end | text | ran)
       "$vpc" --cursor 0,0 "${env_args[@]}" "${at[@]}" --files "$drive" --input "$events" \
         --dump text --dump attr "$prog" "${argv[@]}" | grep -v '^ticks=' > "$work/vpc$i.txt"
