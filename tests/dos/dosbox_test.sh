@@ -26,6 +26,10 @@ drive=$work/c
 mkdir -p "$drive"
 cp "$dosdir"/KLIV.EXE "$dosdir"/MINIPAUS.COM "$dosdir"/ADSCREEN.COM "$dosdir"/CASE.COM "$drive"/
 cp "$build/KLIV.HLP" "$drive"/ 2>/dev/null || true
+# KLIV.EXE without the second image of its information screens.
+mz=$(od -An -tu2 -j2 -N4 "$drive/KLIV.EXE")
+read -r last pages <<<"$mz"
+head -c $((pages * 512 - (last ? 512 - last : 0))) "$drive/KLIV.EXE" > "$drive/KLIVCUT.EXE"
 printf 'The display file scrolls through the field.\r\n' > "$drive/SHOW.TXT"
 printf '440 880 660 0\r\n' > "$drive/TUNE.TXT"
 
@@ -37,7 +41,9 @@ env_args=(--env 'PATH=C:\' --env 'COMSPEC=Z:\COMMAND.COM')
 # for one that stands still), ran (the end screen, where the command that
 # kliv ran has written "hi" on the cursor's row 0, which the virtual PC only
 # traces), clock (the picture of the wait shows a time and a date in their
-# formats: DOSBox's clock is the host's), none (only the exit code)
+# formats: DOSBox's clock is the host's), says (the end screen holds the
+# line of says[NAME]), pace (the ticks at which the picture changes), none
+# (only the exit code)
 cases=(
   "default|kliv||x|end|0"
   "timeout|kliv|/T2||end|1"
@@ -56,6 +62,7 @@ cases=(
   "free space|kliv|/P \$FA \$FB \$FC \$FK \$FM \$FP|x|snap|0"
   "clock variables|kliv|/P \$t \$d|x|clock|0"
   "command first|kliv|/E(ECHO hi) /T1||ran|1"
+  "incomplete program|klivcut|/?||says|250"
   "ctrl-c|kliv||C-c|end|200"
   "break handed on|kliv|/A waiting|C-c|end|3"
   "minipause|minipause|waiting|x|text|0"
@@ -82,6 +89,10 @@ cases=(
 pace_ticks=40
 pace_window=28
 
+declare -A says=(
+  ["incomplete program"]="KLIV.EXE is incomplete: its help screens are missing."
+)
+
 # One batch file for each adapter: the cases named "mono ..." and "cga ..."
 # have their own.
 for bat in RUN MONO CGA SLOW; do
@@ -102,6 +113,7 @@ for bat in RUN MONO CGA SLOW; do
         kliv) exe=KLIV.EXE ;;
         minipause) exe=MINIPAUS.COM ;;
         adscreen) exe=ADSCREEN.COM ;;
+        klivcut) exe=KLIVCUT.EXE ;;
       esac
       keyfile=-
       if [ -n "$keys" ]; then
@@ -191,6 +203,13 @@ for c in "${cases[@]}"; do
   # What DOSBox reports for a folder mounted without a size: 250 MB free.
   [ "$name" = "free space" ] && at=(--free 16383,4031,127,512)
   case $compare in
+    says)
+      if ! sed -n '/^--- text/,/^--- attr/p' "$work/dos$i.txt" | grep -qF "${says[$name]}"; then
+        echo "FAIL $name: the screen does not say \"${says[$name]}\""
+        failed=1
+        continue
+      fi
+      ;;
     pace)
       # The ticks of the changes before the key, counted from the first
       # picture: the start's own time is the CPU's (and DOSBox samples at
