@@ -478,11 +478,16 @@ int dos_pc::run_command(const char* command)
         dos_path(comspec, program, sizeof program);
     else if (!pc::dos_search_path(*this, "COMMAND.COM", program, sizeof program))
         return -1;
-    // The command tail: a count, " /C COMMAND", a carriage return.
+    // The command tail: a count, " /C COMMAND" (126 characters at most, as
+    // DOS takes them), a carriage return. A longer one is not cut: it is refused
+    // where the command's own output would go.
     char tail[128];
-    int n = std::snprintf(tail + 1, sizeof tail - 2, " /C %s", command);
-    if (n > 126)
-        n = 126;
+    int n = std::snprintf(tail + 1, sizeof tail - 1, " /C %s", command);
+    if (n > 126) {
+        constexpr char too_long[] = "Command line too long\n";
+        write_handle(2, too_long, sizeof too_long - 1);
+        return -1;
+    }
     tail[0] = char(n);
     tail[n + 1] = '\r';
     uint8_t fcb[16] = {};

@@ -63,6 +63,8 @@ cases=(
   "clock variables|kliv|/P \$t \$d|x|clock|0"
   "command first|kliv|/E(ECHO hi) /T1||ran|1"
   "incomplete program|klivcut|/?||says|250"
+  "longest command|kliv|/N /T1||says|1"
+  "too long a command|kliv|/N /T1||says|1"
   "ctrl-c|kliv||C-c|end|200"
   "break handed on|kliv|/A waiting|C-c|end|3"
   "minipause|minipause|waiting|x|text|0"
@@ -89,8 +91,18 @@ cases=(
 pace_ticks=40
 pace_window=28
 
+# A command of 122 characters makes the longest tail DOS takes (126 with
+# " /C "); one more is refused. They come through KLIV: a tail holds less.
+longest="ECHO $(printf 'A%.0s' {1..116})Z"
 declare -A says=(
   ["incomplete program"]="KLIV.EXE is incomplete: its help screens are missing."
+  ["longest command"]="${longest#ECHO }"
+  ["too long a command"]="Command line too long"
+)
+# The environment of a case: NAME=VALUE, set for it alone.
+declare -A case_env=(
+  ["longest command"]="KLIV=/E($longest)"
+  ["too long a command"]="KLIV=/E(${longest}Z)"
 )
 
 # One batch file for each adapter: the cases named "mono ..." and "cga ..."
@@ -128,7 +140,9 @@ for bat in RUN MONO CGA SLOW; do
       printf 'CLS\r\n'
       # The command tail goes through a file: the batch file would expand "%".
       printf '%s' "$args" > "$drive/A$i.TXT"
+      [ -n "${case_env[$name]:-}" ] && printf 'SET %s\r\n' "${case_env[$name]}"
       printf 'CASE O%d.BIN %s %s %s #A%d.TXT\r\n' "$i" "$keyfile" "$when" "$exe" "$i"
+      [ -n "${case_env[$name]:-}" ] && printf 'SET %s=\r\n' "${case_env[$name]%%=*}"
       printf 'ECHO done > C:\\D%d.TXT\r\n' "$i"
     done
     printf 'SET KLIV_FIGURES=\r\n'
@@ -204,7 +218,8 @@ for c in "${cases[@]}"; do
   [ "$name" = "free space" ] && at=(--free 16383,4031,127,512)
   case $compare in
     says)
-      if ! sed -n '/^--- text/,/^--- attr/p' "$work/dos$i.txt" | grep -qF "${says[$name]}"; then
+      # The rows joined: a long line goes on in the next row.
+      if ! sed -n '/^--- text/,/^--- attr/p' "$work/dos$i.txt" | tr -d '\n' | grep -qF "${says[$name]}"; then
         echo "FAIL $name: the screen does not say \"${says[$name]}\""
         failed=1
         continue
