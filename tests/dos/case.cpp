@@ -4,8 +4,9 @@
 // a line end, the screen's cells (character, attribute) from video memory,
 // and with S = 1 the screen as it stood when the first key went in; with
 // "!N" also the line "pace T1 T2 ...", the ticks at which the screen's text
-// changed, and no key goes in before tick N. Usage:
-// CASE OUTFILE KEYFILE [@HH:MM:SS] [!N] PROGRAM [ARGUMENTS...]; KEYFILE
+// changed, and no key goes in before tick N; with "~N" the program has
+// about N KB of memory. Usage:
+// CASE OUTFILE KEYFILE [@HH:MM:SS] [!N] [~N] PROGRAM [ARGUMENTS...]; KEYFILE
 // holds the keys as words (character, scan code), "-" for none.
 #include <cstdint>
 #include <cstdio>
@@ -111,6 +112,19 @@ extern "C" int dos_main()
             feeder_from_tick = uint16_t(feeder_from_tick * 10 + (*t - '0'));
         program = next_word(p);
     }
+    // "~N": the program is given only about N KB: the rest is taken first.
+    uint16_t hold = 0;
+    if (program && program[0] == '~') {
+        uint16_t kb = 0;
+        for (const char* t = program + 1; *t >= '0' && *t <= '9'; t++)
+            kb = uint16_t(kb * 10 + (*t - '0'));
+        regs largest = int21(0x4800, 0xFFFF);
+        if (largest.bx > kb * 64u) {
+            regs r = int21(0x4800, uint16_t(largest.bx - kb * 64u));
+            hold = r.carry() ? 0 : r.ax;
+        }
+        program = next_word(p);
+    }
     if (!out || !keys || !program)
         return 2;
     if (std::strcmp(keys, "-") != 0) {
@@ -157,6 +171,12 @@ extern "C" int dos_main()
     e.bx = near_offset(block);
     bios_int(0x21, &e);
     int code = e.carry() ? -1 : int21(0x4D00).ax & 0xFF;
+    if (hold) {
+        regs r;
+        r.ax = 0x4900;
+        r.es = hold;
+        bios_int(0x21, &r);
+    }
     if (pace)
         unhook(0x1C, pacer_old);
     unhook(0x16, feeder_old);

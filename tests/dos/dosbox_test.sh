@@ -65,6 +65,8 @@ cases=(
   "incomplete program|klivcut|/?||says|250"
   "longest command|kliv|/N /T1||says|1"
   "too long a command|kliv|/N /T1||says|1"
+  "little memory minipause|minipause|waiting||says|250"
+  "little memory adscreen|adscreen|||says|250"
   "ctrl-c|kliv||C-c|end|200"
   "break handed on|kliv|/A waiting|C-c|end|3"
   "minipause|minipause|waiting|x|text|0"
@@ -98,6 +100,8 @@ declare -A says=(
   ["incomplete program"]="KLIV.EXE is incomplete: its help screens are missing."
   ["longest command"]="${longest#ECHO }"
   ["too long a command"]="Command line too long"
+  ["little memory minipause"]="MINIPAUSE needs 64 KB of free memory."
+  ["little memory adscreen"]="ADSCREEN needs 64 KB of free memory."
 )
 # The environment of a case: NAME=VALUE, set for it alone.
 declare -A case_env=(
@@ -136,6 +140,7 @@ for bat in RUN MONO CGA SLOW; do
       when=""
       [ "$name" = "clock time" ] && when=@15:29:58
       [ "$compare" = pace ] && when=!$pace_ticks
+      case $name in little\ memory*) when=~40 ;; esac
       printf 'SET KLIV_FIGURES=C:\\F%d.TXT\r\n' "$i"
       printf 'CLS\r\n'
       # The command tail goes through a file: the batch file would expand "%".
