@@ -32,6 +32,7 @@ struct window {
     int16_t view_rows = 0, view_cols = 0, first_row = 0, first_col = 0;
     int16_t area_top = 0, area_left = 0, area_bottom = 0, area_right = 0;  // on the screen
     pc::cell* under = nullptr;  // the covered cells, row after row
+    size_t under_size = 0;      // the cells there is room for there
     window* below = nullptr;    // next window down the stack
 };
 
@@ -195,12 +196,13 @@ window* create_window(pc::machine& m, int rows, int columns, int attr)
     if (rows < 1 || columns < 1 || rows > INT16_MAX || columns > INT16_MAX)
         return nullptr;
     // One block: the record, the buffer, and room to save what the window
-    // covers with its border (never more than a screen).
+    // covers with its border: never more than the screen, whatever the size
+    // of the buffer (a long help text is shown a screen at a time).
+    const pc::video& v = m.vid();
     const size_t head = (sizeof(window) + alignof(std::max_align_t) - 1) &
                         ~(alignof(std::max_align_t) - 1);
     const size_t cells = size_t(rows) * size_t(columns);
-    const size_t save = std::min(size_t(rows + 2), size_t(255)) *
-                        std::min(size_t(columns + 2), size_t(255));
+    const size_t save = size_t(std::min(rows + 2, int(v.rows))) * size_t(std::min(columns + 2, int(v.cols)));
     void* block = m.allocate(head + (cells + save) * sizeof(pc::cell));
     if (!block)
         return nullptr;
@@ -210,6 +212,7 @@ window* create_window(pc::machine& m, int rows, int columns, int attr)
     w->attr = uint8_t(attr);
     w->cells = reinterpret_cast<pc::cell*>(static_cast<char*>(block) + head);
     w->under = w->cells + cells;
+    w->under_size = save;
     std::fill_n(w->cells, cells, pc::cell{' ', w->attr});
     return w;
 }
@@ -255,6 +258,9 @@ window* show_window(pc::machine& m, window* w, const location_record& where, int
     w->area_left = int16_t(std::max(w->col - edge, 0));
     w->area_bottom = int16_t(std::min(w->row + rows_shown - 1 + edge, v.rows - 1));
     w->area_right = int16_t(std::min(w->col + columns_shown - 1 + edge, v.cols - 1));
+    // A screen larger than the one the window was made on: no room to save.
+    if (size_t(w->area_bottom - w->area_top + 1) * area_width(*w) > w->under_size)
+        return nullptr;
 
     for (int r = w->area_top; r <= w->area_bottom; r++)
         for (int c = w->area_left; c <= w->area_right; c++)

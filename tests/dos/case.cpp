@@ -5,8 +5,8 @@
 // and with S = 1 the screen as it stood when the first key went in; with
 // "!N" also the line "pace T1 T2 ...", the ticks at which the screen's text
 // changed, and no key goes in before tick N; with "~N" the program has
-// about N KB of memory. Usage:
-// CASE OUTFILE KEYFILE [@HH:MM:SS] [!N] [~N] PROGRAM [ARGUMENTS...]; KEYFILE
+// about N KB of memory; with "^M" it runs in another text mode (below). Usage:
+// CASE OUTFILE KEYFILE [@HH:MM:SS] [!N] [^M] [~N] PROGRAM [ARGUMENTS...]; KEYFILE
 // holds the keys as words (character, scan code), "-" for none.
 #include <cstdint>
 #include <cstdio>
@@ -18,7 +18,7 @@ extern "C" {
 void feeder_entry();
 extern uint32_t feeder_old;
 extern uint16_t feeder_keys[32], feeder_count, feeder_next, feeder_settle, feeder_snap_bytes, feeder_snapped;
-extern uint8_t feeder_snap[80 * 50 * 2];
+extern uint8_t feeder_snap[132 * 60 * 2];
 void pacer_entry();
 extern uint32_t pacer_old;
 extern uint16_t pacer_tick, pacer_cells, pacer_count, pacer_changes[64], feeder_from_tick;
@@ -110,6 +110,25 @@ extern "C" int dos_main()
     if (pace) {
         for (const char* t = program + 1; *t >= '0' && *t <= '9'; t++)
             feeder_from_tick = uint16_t(feeder_from_tick * 10 + (*t - '0'));
+        program = next_word(p);
+    }
+    // "^43" or "^50": the colour text mode with so many rows; "^Vxxx": that
+    // VESA mode, "^Bxx" that BIOS mode (hex).
+    bool other_mode = program && program[0] == '^';
+    if (other_mode) {
+        unsigned n = 0;
+        for (const char* t = program + 2; *t; t++)
+            n = n * 16 + unsigned(*t <= '9' ? *t - '0' : (*t | 0x20) - 'a' + 10);
+        if (program[1] == 'V') {
+            dos::call(0x10, regs{.ax = 0x4F02, .bx = uint16_t(n)});
+        } else if (program[1] == 'B') {
+            dos::call(0x10, regs{.ax = uint16_t(n)});
+        } else {
+            if (program[1] == '4')
+                dos::call(0x10, regs{.ax = 0x1201, .bx = 0x30});  // 350 lines: 43 rows of 8
+            dos::call(0x10, regs{.ax = 0x0003});
+            dos::call(0x10, regs{.ax = 0x1112});
+        }
         program = next_word(p);
     }
     // "~N": the program is given only about N KB: the rest is taken first.
@@ -213,5 +232,9 @@ extern "C" int dos_main()
         int21(0x4000, f.ax, uint16_t(n), near_offset(line));
     }
     int21(0x3E00, f.ax);
+    if (other_mode) {
+        dos::call(0x10, regs{.ax = 0x1202, .bx = 0x30});  // 400 lines again
+        dos::call(0x10, regs{.ax = 0x0003});
+    }
     return code < 0 ? 5 : 0;
 }

@@ -87,6 +87,25 @@ cases=(
   "slow pace minipause|minipause|waiting|x|pace|0"
   "slow pace delay|kliv|/D4|x|pace|0"
 )
+# Every text mode the BIOS offers, with a 4 KB environment (the batch file
+# sets it for these cases): the help topics, the colour chart and the
+# key-code help open and scroll. "^M" has CASE.COM set the mode (43 and 50
+# rows of the VGA; the S3 BIOS's 55h and 54h of 132 columns, the ones
+# DOSBox's BIOS sets: it refuses the VESA text modes 109h-10Ch); the virtual
+# PC gets its size.
+declare -A mode_size=([43]="43 80" [50]="50 80" [B55]="25 132" [B54]="43 132")
+for mode in 43 50 B55 B54; do
+  cases+=(
+    "mode $mode topic A|kliv|/?|A Down Down PgDn Esc X|end|0"
+    "mode $mode topic B|kliv|/?|B PgDn PgDn End Up Esc X|end|0"
+    "mode $mode topic C|kliv|/?|C PgDn End Esc X|end|0"
+    "mode $mode colour chart|kliv|/C?|x x x x x x|end|0"
+    "mode $mode key codes|kliv|/K??|a F1 Enter|end|0"
+  )
+done
+# The 4 KB environment: eight variables of 500 characters.
+pad=$(printf 'E%.0s' {1..494})
+
 # The tick from which a pace case's key goes in, and the ticks after the
 # first picture over which the pace is compared (the start takes a few
 # ticks at 1000 cycles).
@@ -140,7 +159,14 @@ for bat in RUN MONO CGA SLOW; do
       when=""
       [ "$name" = "clock time" ] && when=@15:29:58
       [ "$compare" = pace ] && when=!$pace_ticks
-      case $name in little\ memory*) when=~40 ;; esac
+      case $name in
+        little\ memory*) when=~40 ;;
+        mode\ *) when=^$(cut -d' ' -f2 <<<"$name") ;;
+      esac
+      if [ "${name#mode }" != "$name" ] && [ -z "${padded:-}" ]; then
+        for v in 1 2 3 4 5 6 7 8; do printf 'SET PAD%d=%s\r\n' $v "$pad"; done
+        padded=1
+      fi
       printf 'SET KLIV_FIGURES=C:\\F%d.TXT\r\n' "$i"
       printf 'CLS\r\n'
       # The command tail goes through a file: the batch file would expand "%".
@@ -217,7 +243,13 @@ for c in "${cases[@]}"; do
   events=""
   for k in $keys; do events="$events wait:30 key:$k"; done
   at=()
-  case $name in mono*) at=(--mono) ;; esac
+  case $name in
+    mono*) at=(--mono) ;;
+    mode\ *)
+      read -r rows cols <<<"${mode_size[$(cut -d' ' -f2 <<<"$name")]}"
+      at=(--rows "$rows" --cols "$cols")
+      ;;
+  esac
   [ "$name" = "clock time" ] && at=(--at 1991-07-14T15:29:58.0)
   # What DOSBox reports for a folder mounted without a size: 250 MB free.
   [ "$name" = "free space" ] && at=(--free 16383,4031,127,512)

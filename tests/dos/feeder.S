@@ -165,4 +165,4 @@ feeder_keys:
         .bss
         .globl feeder_snap
 feeder_snap:
-        .space 80 * 50 * 2
+        .space 132 * 60 * 2
