@@ -96,19 +96,9 @@ inline void outb(uint16_t port, uint8_t v) { asm volatile("outb %0, %w1" : : "a"
 
 inline void cli() { asm volatile("cli" ::: "memory"); }
 inline void sti() { asm volatile("sti" ::: "memory"); }
-// Sleeps until the next interrupt (a timer tick at the latest) unless
-// nothing_came, asked with the interrupts off, says something already did:
-// "sti" lets an interrupt in only after the "hlt", so none that comes
-// between the question and the sleep is slept through.
-template <class F>
-inline void idle_unless_came(F something_came)
-{
-    asm volatile("cli" ::: "memory");
-    if (something_came())
-        asm volatile("sti" ::: "memory");
-    else
-        asm volatile("sti\n\thlt" ::: "memory");
-}
+// Interrupts on and halt until the next one: "sti" lets an interrupt in only
+// after the "hlt" has begun, so one that came while they were off wakes it.
+inline void sti_halt() { asm volatile("sti\n\thlt" ::: "memory"); }
 
 inline regs call(int n, regs r)
 {

@@ -27,6 +27,20 @@ constexpr uint32_t double_click_ticks = 8;  // about 0.45 s between two presses
 
 dos_pc* running = nullptr;
 
+// Sleeps until the next interrupt (a timer tick at the latest) unless the
+// tick count or the keyboard queue moved from what the caller saw, or a
+// mouse event or a break came: asked with the interrupts off, so nothing
+// that comes between the question and the sleep is slept through.
+void idle_since(uint16_t tick, uint16_t key_tail, uint16_t mouse_head)
+{
+    cli();
+    if (peekw(bios_data, 0x6C) == tick && peekw(bios_data, 0x1C) == key_tail && dos_mouse_head == mouse_head &&
+        !dos_break_flag)
+        sti_halt();
+    else
+        sti();
+}
+
 char* heap_start() { return __bss_end; }
 char* heap_end() { return __stack_top - stack_bytes; }
 
@@ -225,10 +239,10 @@ pc::key_code dos_pc::key_read()
 {
     pc::key_code k;
     for (;;) {
-        uint16_t tail = peekw(bios_data, 0x1C);
+        uint16_t tick = peekw(bios_data, 0x6C), tail = peekw(bios_data, 0x1C);
         if (key_peek(k))
             break;
-        idle_unless_came([&] { return peekw(bios_data, 0x1C) != tail; });
+        idle_since(tick, tail, dos_mouse_head);
     }
     regs r = call(0x16, regs{.ax = uint16_t(enhanced_ ? 0x1000 : 0x0000)});
     k.ch = uint8_t(r.ax & 0xFF);
@@ -318,7 +332,7 @@ void dos_pc::wait_ticks(uint16_t n)
     uint32_t last = ticks();
     uint32_t passed = 0;
     while (passed < n) {
-        idle_unless_came([&] { return peekl(bios_data, 0x6C) != last; });
+        idle_since(uint16_t(last), peekw(bios_data, 0x1C), dos_mouse_head);
         uint32_t now = ticks();
         if (now != last) {
             passed += now > last ? now - last : now + ticks_per_day - last;
@@ -353,13 +367,10 @@ bool dos_pc::wait_input(uint64_t until)
             seen_mouse_head_ = head;
             return true;
         }
-        uint32_t tick = peekl(bios_data, 0x6C);
+        uint16_t tick = peekw(bios_data, 0x6C);
         if (timer_counts() >= until)
             return false;
-        idle_unless_came([&] {
-            return peekl(bios_data, 0x6C) != tick || peekw(bios_data, 0x1C) != seen_key_tail_ ||
-                   dos_mouse_head != seen_mouse_head_ || dos_break_flag;
-        });
+        idle_since(tick, seen_key_tail_, seen_mouse_head_);
     }
 }
 

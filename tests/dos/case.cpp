@@ -4,7 +4,8 @@
 // a line end, the screen's cells (character, attribute) from video memory,
 // and with S = 1 the screen as it stood when the first key went in; with
 // "!N" also the line "pace T1 T2 ...", the ticks at which the screen's text
-// changed, and no key goes in before tick N; with "~N" the program has
+// changed, and no key goes in before tick N (with "!N/S" each at the S-th
+// look at the keyboard that finds none); with "~N" the program has
 // about N KB of memory; with "^M" it runs in another text mode (below). Usage:
 // CASE OUTFILE KEYFILE [@HH:MM:SS] [!N] [^M] [~N] PROGRAM [ARGUMENTS...]; KEYFILE
 // holds the keys as words (character, scan code), "-" for none.
@@ -105,11 +106,18 @@ extern "C" int dos_main()
         dos::sti();
         program = next_word(p);
     }
-    // "!N": the pace is recorded, and the keys go in from the N-th tick on.
+    // "!N": the pace is recorded, and the keys go in from the N-th tick on;
+    // "!N/S": each key at the S-th idle look (8 without).
     bool pace = program && program[0] == '!';
     if (pace) {
-        for (const char* t = program + 1; *t >= '0' && *t <= '9'; t++)
+        const char* t = program + 1;
+        for (; *t >= '0' && *t <= '9'; t++)
             feeder_from_tick = uint16_t(feeder_from_tick * 10 + (*t - '0'));
+        if (*t == '/') {
+            feeder_settle = 0;
+            for (t++; *t >= '0' && *t <= '9'; t++)
+                feeder_settle = uint16_t(feeder_settle * 10 + (*t - '0'));
+        }
         program = next_word(p);
     }
     // "^43" or "^50": the colour text mode with so many rows; "^Vxxx": that
@@ -182,8 +190,14 @@ extern "C" int dos_main()
         pacer_cells = uint16_t(bytes / 2);
     }
     hook(0x16, feeder_old, feeder_entry);
-    if (pace)
+    if (pace) {
+        // The screen as it stands before the program is the first sum, not a change.
         hook(0x1C, pacer_old, pacer_entry);
+        while (*static_cast<volatile uint16_t*>(&pacer_tick) == 0) {
+        }
+        pacer_count = 0;
+        pacer_tick = 0;
+    }
     regs e;
     e.ax = 0x4B00;
     e.dx = near_offset(program);

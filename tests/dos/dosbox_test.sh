@@ -86,6 +86,9 @@ cases=(
   "slow pace prompt|kliv||x|pace|0"
   "slow pace minipause|minipause|waiting|x|pace|0"
   "slow pace delay|kliv|/D4|x|pace|0"
+  # One scroll step of a help topic: each Down goes in at the first look
+  # that finds no key, so a step takes its own time rounded up to ticks.
+  "slow help step|kliv|/?|B $(printf 'Down %.0s' {1..16})Esc X|step|0"
 )
 # Every text mode the BIOS offers, with a 4 KB environment (the batch file
 # sets it for these cases): the help topics, the colour chart and the
@@ -159,6 +162,7 @@ for bat in RUN MONO CGA SLOW; do
       when=""
       [ "$name" = "clock time" ] && when=@15:29:58
       [ "$compare" = pace ] && when=!$pace_ticks
+      [ "$compare" = step ] && when=!0/2
       case $name in
         little\ memory*) when=~40 ;;
         mode\ *) when=^$(cut -d' ' -f2 <<<"$name") ;;
@@ -254,6 +258,19 @@ for c in "${cases[@]}"; do
   # What DOSBox reports for a folder mounted without a size: 250 MB free.
   [ "$name" = "free space" ] && at=(--free 16383,4031,127,512)
   case $compare in
+    step)
+      # Each Down goes in at the second look that finds no key, the first
+      # having shown the step before and slept to the next tick; so a key
+      # takes the step's time rounded up to whole ticks. From the topic's
+      # first picture to the last Down's, over the 16 steps: at 1000 cycles,
+      # and a third of it at 3000, DOSBox's default. A figure, not a bound:
+      # speed is measured, not asserted.
+      # The changes: the menu, the topic, the steps, the menu again, the end.
+      fig=$(sed -n 's/^pace=//p' "$work/dos$i.txt" |
+        awk 'NF >= 5 {t = ($(NF - 2) - $2) / 16
+             printf "%.2f ticks a step at 1000 cycles: at most %.0f ms at 3000", t, t * 54.9 / 3}')
+      [ -n "$fig" ] || { echo "FAIL $name: no steps recorded"; failed=1; continue; }
+      ;;
     says)
       # The rows joined: a long line goes on in the next row.
       if ! sed -n '/^--- text/,/^--- attr/p' "$work/dos$i.txt" | tr -d '\n' | grep -qF "${says[$name]}"; then

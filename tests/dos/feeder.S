@@ -104,7 +104,7 @@ pacer_entry:
         movw $0xB000, %ax
 1:      movw %ax, %ds
         movw %cs:pacer_cells, %cx
-        xorw %bx, %bx
+        movw $1, %bx                    # (from 0 a blank screen sums to FFFFh)
 2:      movb (%si), %al
         rolw $1, %bx
         xorb %al, %bl
