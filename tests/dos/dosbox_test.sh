@@ -25,7 +25,10 @@ trap 'rm -rf "$work"' EXIT
 drive=$work/c
 mkdir -p "$drive"
 cp "$dosdir"/KLIV.EXE "$dosdir"/MINIPAUS.COM "$dosdir"/ADSCREEN.COM "$dosdir"/CASE.COM "$drive"/
-cp "$build/KLIV.HLP" "$drive"/ 2>/dev/null || true
+cp "$dosdir/KLIV.HLP" "$drive"/
+# The example batch files of the DOS package, run as a DOS user would.
+(set +f; cp "$(dirname "$0")"/../../examples/*.BAT "$drive"/)
+mkdir -p "$drive/BAK"
 # KLIV.EXE without the second image of its information screens.
 mz=$(od -An -tu2 -j2 -N4 "$drive/KLIV.EXE")
 read -r last pages <<<"$mz"
@@ -65,6 +68,10 @@ cases=(
   "incomplete program|klivcut|/?||says|250"
   "longest command|kliv|/N /T1||says|1"
   "too long a command|kliv|/N /T1||says|1"
+  "example yes or no|batch|/C DOSYESNO.BAT|y|says|0"
+  "example menu|batch|/C DOSMENU.BAT|F2 F3 F9|says|0"
+  "example time-out|batch|/C DOSWAIT.BAT|x|says|0"
+  "example backup|batch|/C DOSBACK.BAT SHOW.TXT BAK|x|says|0"
   "little memory minipause|minipause|waiting||says|250"
   "little memory adscreen|adscreen|||says|250"
   "ctrl-c|kliv||C-c|end|200"
@@ -122,6 +129,10 @@ declare -A says=(
   ["incomplete program"]="KLIV.EXE is incomplete: its help screens are missing."
   ["longest command"]="${longest#ECHO }"
   ["too long a command"]="Command line too long"
+  ["example yes or no"]="Overwriting the report."
+  ["example menu"]="Bye."
+  ["example time-out"]="Cancelled."
+  ["example backup"]="Backup done."
   ["little memory minipause"]="MINIPAUSE needs 64 KB of free memory."
   ["little memory adscreen"]="ADSCREEN needs 64 KB of free memory."
 )
@@ -152,6 +163,7 @@ for bat in RUN MONO CGA SLOW; do
         minipause) exe=MINIPAUS.COM ;;
         adscreen) exe=ADSCREEN.COM ;;
         klivcut) exe=KLIVCUT.EXE ;;
+        batch) exe=Z:\\COMMAND.COM ;;
       esac
       keyfile=-
       if [ -n "$keys" ]; then
@@ -161,6 +173,7 @@ for bat in RUN MONO CGA SLOW; do
       fi
       when=""
       [ "$name" = "clock time" ] && when=@15:29:58
+      [ "$name" = "example backup" ] && when=@01:59:58
       [ "$compare" = pace ] && when=!$pace_ticks
       [ "$compare" = step ] && when=!0/2
       case $name in
