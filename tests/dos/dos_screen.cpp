@@ -1,6 +1,6 @@
 // The host side of the DOSBox harness. "keys FILE NAME..." writes the keys
-// named as vpc names them (pc/keys.h) as CASE.COM's key words (character,
-// scan code); "dump FILE" prints what CASE.COM wrote the way vpc prints
+// named as vpc names them (pc/keys.h), and Break for Ctrl-Break, as
+// CASE.COM's key words (character, scan code); "dump FILE" prints what CASE.COM wrote the way vpc prints
 // its dumps: "--- text" and "--- attr" rows of the end screen, cursor= and
 // exit=, then "fed=K" and, when CASE.COM took one, the picture of the
 // program waiting as "--- snap text" and "--- snap attr" rows, and the
@@ -82,6 +82,10 @@ int keys(const char* file, int count, char** names)
 {
     std::string out;
     for (int i = 0; i < count; i++) {
+        if (std::strcmp(names[i], "Break") == 0) {
+            out += std::string(2, '\0');  // the feeder's word for Ctrl-Break
+            continue;
+        }
         const pc::key_entry* k = pc::key_find(names[i]);
         if (!k) {
             std::fprintf(stderr, "dos_screen: no key named %s\n", names[i]);

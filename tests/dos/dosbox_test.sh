@@ -74,6 +74,7 @@ cases=(
   "example backup|batch|/C DOSBACK.BAT SHOW.TXT BAK|x|says|0"
   "little memory minipause|minipause|waiting||says|250"
   "little memory adscreen|adscreen|||says|250"
+  "ctrl-break|kliv||Break|end|200"
   "ctrl-c|kliv||C-c|end|200"
   "break handed on|kliv|/A waiting|C-c|end|3"
   "minipause|minipause|waiting|x|text|0"
@@ -258,7 +259,12 @@ for c in "${cases[@]}"; do
   # shellcheck disable=SC2206
   argv=($args)
   events=""
-  for k in $keys; do events="$events wait:30 key:$k"; done
+  for k in $keys; do
+    case $k in
+      Break) events="$events wait:30 break" ;;
+      *) events="$events wait:30 key:$k" ;;
+    esac
+  done
   at=()
   case $name in
     mono*) at=(--mono) ;;

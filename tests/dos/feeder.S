@@ -1,7 +1,8 @@
 # The key feeder of the DOSBox harness: an int 16h hook that, when a program
 # asks whether a key is waiting (01h, 11h) and none is, counts the asks; after
 # enough of them in a row (the program is idle in a wait) it puts the next
-# key of its list into the BIOS queue through function 05h. So each key goes
+# key of its list into the BIOS queue through function 05h (the word 0 also
+# raises int 1Bh, as the BIOS does at Ctrl-Break). So each key goes
 # in when the program waits for one, never at a fixed time. Before the first
 # key it copies the screen as it stands: the picture of the program waiting.
         .code16
@@ -44,6 +45,9 @@ feeder_entry:
         movb $0x05, %ah
         pushfw
         lcallw *%cs:feeder_old
+        testw %cx, %cx
+        jnz 2f
+        int $0x1B                       # the word 0: Ctrl-Break, as the BIOS does it
         jmp 2f
 3:      movw $0, %cs:feeder_idle
 2:      popw %ds
