@@ -19,7 +19,9 @@ namespace dos {
 namespace {
 
 constexpr uint16_t bios_data = 0x0040;
-constexpr size_t stack_bytes = 6144;  // below the top of the data segment; 2.6 KB used at most in the harness
+// The stack below the top of the data segment: each program's main says how
+// much (the harness shows the peaks).
+const size_t stack_bytes = dos_stack_bytes;
 constexpr uint8_t stack_fill = 0xA5;  // what an unused stack byte holds
 constexpr uint32_t ticks_per_day = 0x1800B0;
 constexpr uint16_t mouse_events = 0x7E;  // presses and releases of three buttons

@@ -2,13 +2,14 @@
 // its keys fed by the int 16h hook of feeder.S whenever it waits, and
 // writes what the run left: "exit N keys K cursor R,C size ROWSxCOLS snap S",
 // a line end, the screen's cells (character, attribute) from video memory,
-// and with S = 1 the screen as it stood when the first key went in; with
-// "!N" also the line "pace T1 T2 ...", the ticks at which the screen's text
-// changed, and no key goes in before tick N (with "!N/S" each at the S-th
-// look at the keyboard that finds none); with "~N" the program has
-// about N KB of memory; with "^M" it runs in another text mode (below). Usage:
-// CASE OUTFILE KEYFILE [@HH:MM:SS] [!N] [^M] [~N] PROGRAM [ARGUMENTS...]; KEYFILE
-// holds the keys as words (character, scan code), "-" for none.
+// and with S = 1 the screen as it stood when the first key went in (with
+// "+N" before key N, from 0, instead); with "!N" also the line "pace T1 T2
+// ...", the ticks at which the screen's text changed, and no key goes in
+// before tick N (with "!N/S" each at the S-th look at the keyboard that
+// finds none); with "~N" the program has about N KB of memory; with "^M" it
+// runs in another text mode (below); @ sets the clock first. Usage:
+// CASE OUTFILE KEYFILE [@HH:MM:SS] [+N] [!N] [^M] [~N] PROGRAM [ARGUMENTS...];
+// KEYFILE holds the keys as words (character, scan code), "-" for none.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -18,7 +19,8 @@
 extern "C" {
 void feeder_entry();
 extern uint32_t feeder_old;
-extern uint16_t feeder_keys[32], feeder_count, feeder_next, feeder_settle, feeder_snap_bytes, feeder_snapped;
+extern uint16_t feeder_keys[32], feeder_count, feeder_next, feeder_settle, feeder_snap_bytes, feeder_snapped,
+    feeder_snap_at;
 extern uint8_t feeder_snap[132 * 60 * 2];
 void pacer_entry();
 extern uint32_t pacer_old;
@@ -104,6 +106,13 @@ extern "C" int dos_main()
         dos::pokew(0x40, 0x6E, uint16_t(ticks >> 16));
         dos::pokeb(0x40, 0x70, 0);
         dos::sti();
+        program = next_word(p);
+    }
+    if (program && program[0] == '+') {
+        unsigned n = 0;
+        for (const char* t = program + 1; *t >= '0' && *t <= '9'; t++)
+            n = n * 10 + unsigned(*t - '0');
+        feeder_snap_at = uint16_t(n);
         program = next_word(p);
     }
     // "!N": the pace is recorded, and the keys go in from the N-th tick on;
