@@ -108,14 +108,14 @@ cases=(
   # that finds no key, so a step takes its own time rounded up to ticks.
   "slow help step|kliv|/?|B $(printf 'Down %.0s' {1..16})Esc X|step|0"
 )
-# Every text mode the BIOS offers, with a 4 KB environment (the batch file
+# Every text mode the BIOS offers (and 80x25, mode 3), with a 4 KB environment (the batch file
 # sets it for these cases): the help topics, the colour chart and the
 # key-code help open and scroll. "^M" has CASE.COM set the mode (43 and 50
 # rows of the VGA; the S3 BIOS's 55h and 54h of 132 columns, the ones
 # DOSBox's BIOS sets: it refuses the VESA text modes 109h-10Ch); the virtual
 # PC gets its size.
-declare -A mode_size=([43]="43 80" [50]="50 80" [B55]="25 132" [B54]="43 132")
-for mode in 43 50 B55 B54; do
+declare -A mode_size=([B03]="25 80" [43]="43 80" [50]="50 80" [B55]="25 132" [B54]="43 132")
+for mode in B03 43 50 B55 B54; do
   cases+=(
     "mode $mode topic A|kliv|/?|A Down Down PgDn Esc X|end|0"
     "mode $mode topic B|kliv|/?|B PgDn PgDn End Up Esc X|end|0"
