@@ -174,17 +174,29 @@ uint64_t __udivmoddi4(uint64_t n, uint64_t d, uint64_t* rem)
             *rem = uint32_t(n) - q * uint32_t(d);
         return q;
     }
-    uint64_t q = 0, r = 0;
-    for (int i = 63; i >= 0; i--) {
-        r = (r << 1) | ((n >> i) & 1);
-        if (r >= d) {
-            r -= d;
-            q |= uint64_t(1) << i;
-        }
-    }
+    // Shift and subtract, one bit a turn: the quotient's bits take the
+    // place of the dividend's as they leave it, the remainder grows above.
+    uint32_t q_lo = uint32_t(n), q_hi = uint32_t(n >> 32), r_lo = 0, r_hi = 0, d_lo = uint32_t(d),
+             d_hi = uint32_t(d >> 32), turns = 64;
+    asm("1: shll $1, %0\n\t"
+        "rcll $1, %1\n\t"
+        "rcll $1, %2\n\t"
+        "rcll $1, %3\n\t"
+        "subl %5, %2\n\t"
+        "sbbl %6, %3\n\t"
+        "jnc 2f\n\t"
+        "addl %5, %2\n\t"
+        "adcl %6, %3\n\t"
+        "jmp 3f\n"
+        "2: incl %0\n"
+        "3: decl %4\n\t"
+        "jnz 1b"
+        : "+r"(q_lo), "+r"(q_hi), "+r"(r_lo), "+r"(r_hi), "+r"(turns)
+        : "m"(d_lo), "m"(d_hi)
+        : "cc");
     if (rem)
-        *rem = r;
-    return q;
+        *rem = uint64_t(r_hi) << 32 | r_lo;
+    return uint64_t(q_hi) << 32 | q_lo;
 }
 
 uint64_t __udivdi3(uint64_t n, uint64_t d) { return __udivmoddi4(n, d, nullptr); }
