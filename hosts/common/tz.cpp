@@ -193,7 +193,10 @@ int64_t rule_day(const change_rule& r, int y)
         return jan1 + r.day;
     default: {
         int64_t first = days_from_civil(y, r.month, 1);
-        int first_weekday = int(((first % 7) + 7 + 4) % 7);  // 1970-01-01 was a Thursday
+        // 1970-01-01 was a Thursday; whole weeks added make any year's day
+        // positive, so an unsigned remainder serves.
+        constexpr int64_t weeks_ahead = int64_t(7) << 40;
+        int first_weekday = int(uint64_t(first + weeks_ahead + 4) % 7);
         int day = 1 + (r.weekday - first_weekday + 7) % 7 + (r.week - 1) * 7;
         while (day > month_days(y, r.month))
             day -= 7;
