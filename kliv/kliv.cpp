@@ -461,7 +461,7 @@ bool timeout_running()
     return settings.timeout_seconds != 0 && !settings.wait_clock_shown;
 }
 
-uint64_t timeout_deadline()
+[[gnu::noinline]] uint64_t timeout_deadline()
 {
     return settings.start_counts + uint64_t(settings.timeout_seconds) * timer_counts_per_second;
 }
