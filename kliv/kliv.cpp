@@ -461,6 +461,7 @@ bool timeout_running()
     return settings.timeout_seconds != 0 && !settings.wait_clock_shown;
 }
 
+// Kept out of line: each copy of a 64-bit sum is long code on a 16-bit PC.
 [[gnu::noinline]] uint64_t timeout_deadline()
 {
     return settings.start_counts + uint64_t(settings.timeout_seconds) * timer_counts_per_second;
