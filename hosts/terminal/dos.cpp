@@ -121,16 +121,23 @@ int terminal_pc::run_command(const char* command)
             cols = ws.ws_col;
         }
         render_init(shown_, rows, cols);
+        view_top_ = 0;
         for (auto& cell : video_.cells)
             cell = pc::blank_cell;
         std::fill_n(pc::video_page(video_, video_.active_page),
                     size_t(video_.rows) * size_t(video_.cols), pc::never_drawn);
         if (ask_cursor_report()) {
+            // The prompt's row is a fresh one below the command's output, the
+            // terminal scrolling up as at the start when that is near the bottom.
+            int row = report_row_, col = report_col_;
+            int t = row + (col > 0 ? 1 : 0);
+            anchor_fresh_row(t, rows, cols);
+            row -= t - fresh_terminal_row();
             pc::cursor_pos& cur = video_.cursor[video_.active_page];
-            cur.row = pc::video_clamp_row(video_, report_row_);
-            cur.col = pc::video_clamp_col(video_, report_col_);
-            floor_row_ = cur.row;
-            floor_col_ = cur.col;
+            cur.row = pc::video_clamp_row(video_, row + view_top_);
+            cur.col = pc::video_clamp_col(video_, col);
+            floor_row_ = row;
+            floor_col_ = col;
         }
         update_restore_text();
     }

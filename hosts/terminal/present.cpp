@@ -43,6 +43,26 @@ void terminal_pc::present()
     f.cursor_row = cur.row;
     f.cursor_col = cur.col;
     f.cursor_visible = pc::video_cursor_visible(video_);
+    if (view_top_ != 0) {
+        // The picture moved with the terminal's text: its rows shown where
+        // that text went, the terminal's own text around it.
+        const size_t cols = size_t(video_.cols);
+        view_cells_.assign(size_t(shown_.rows) * cols, pc::never_drawn);
+        for (int t = 0; t < shown_.rows; t++) {
+            int p = t + view_top_;
+            if (p >= 0 && p < video_.rows)
+                std::memcpy(&view_cells_[size_t(t) * cols], f.cells + size_t(p) * cols,
+                            cols * sizeof(pc::cell));
+        }
+        f.cells = view_cells_.data();
+        f.rows = shown_.rows;
+        f.written_rows = nullptr;
+        f.cursor_row = cur.row - view_top_;
+        if (f.cursor_row < 0 || f.cursor_row >= shown_.rows) {
+            f.cursor_row = f.cursor_row < 0 ? 0 : shown_.rows - 1;
+            f.cursor_visible = false;
+        }
+    }
     // A cursor that starts in the upper half of the cell is a block; any
     // other shape is the terminal's own cursor, whatever its style.
     if ((video_.cursor_start != start_cursor_start_ || video_.cursor_end != start_cursor_end_) &&
@@ -53,6 +73,8 @@ void terminal_pc::present()
     // last given, and no byte.
     out_.clear();
     render_frame(shown_, f, look_, out_);
+    if (shown_.row < 0)
+        render_move(shown_, f.cursor_row, f.cursor_col, out_);  // known, for a resize to measure by
     pc::video_clear_written(video_, page);
     presented_page_ = page;
     if (!out_.empty()) {

@@ -119,6 +119,18 @@ private:
     void update_restore_text();
     bool shows_nothing(int row, int col, const shown_cell& s) const;
     void handle_signals();
+    // The terminal shared: a resize or a stop moved its text about (or the
+    // shell wrote meanwhile); the picture is placed anew below that text.
+    void after_resize(int rows, int cols);
+    void after_stop();
+    // Places the fresh row on terminal row t (the terminal scrolling up so
+    // that it is at most the third row from the bottom), nothing shown known.
+    void anchor_fresh_row(int t, int rows, int cols);
+    // Where the fresh row stands on the terminal (-1: scrolled away).
+    int fresh_terminal_row() const { return fresh_row_ >= 0 ? fresh_row_ - view_top_ : -1; }
+    // The row the script's next output starts on at the end: the start of a
+    // line below everything that stays (rows may be the screen's, to scroll).
+    int end_row() const;
 
     pc::video video_;
     render_state shown_;
@@ -129,6 +141,10 @@ private:
     bool input_eof_ = false;
     bool raw_ = false;
     int fresh_row_ = -1;  // the row that plays the echoed command line
+    // The program's row shown on the terminal's top row: after a resize or a
+    // stop the picture moves with the terminal's text (may be negative).
+    int view_top_ = 0;
+    std::vector<pc::cell> view_cells_;  // the frame shown when view_top_ is not 0
     std::string echo_;    // what reads of it find; the terminal shows none of it
     std::string out_;
     int presented_page_ = -1;  // the page the last present showed (-1: none yet)
