@@ -74,8 +74,10 @@ int terminal_pc::run_command(const char* command)
     // The terminal in its normal mode while the command runs, the cursor where
     // the program left it; the interrupt and quit keys are the command's.
     bool had_tty = tty_ >= 0 && raw_;
+    int drawn_end = 0;  // the row below what the program drew before the command
     if (had_tty) {
         present();
+        drawn_end = end_row();
         give_back(false);
     }
     std::string cmd = hosts::cp437_to_utf8(command);
@@ -131,6 +133,8 @@ int terminal_pc::run_command(const char* command)
             // terminal scrolling up as at the start when that is near the bottom.
             int row = report_row_, col = report_col_;
             int t = row + (col > 0 ? 1 : 0);
+            if (t < drawn_end)
+                t = drawn_end;  // the command's notice, say, stays readable
             anchor_fresh_row(t, rows, cols);
             row -= t - fresh_terminal_row();
             pc::cursor_pos& cur = video_.cursor[video_.active_page];

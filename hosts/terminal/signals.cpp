@@ -469,6 +469,14 @@ void terminal_pc::update_restore_text()
 
 void terminal_pc::handle_signals()
 {
+    // Not while the picture is being placed anew: the signals wait for its end.
+    if (placing_)
+        return;
+    struct placing_now {
+        bool& flag;
+        explicit placing_now(bool& f) : flag(f) { flag = true; }
+        ~placing_now() { flag = false; }
+    } placing(placing_);
     bool stopped = false;
     if (g_resumed) {
         g_resumed = 0;
@@ -554,12 +562,13 @@ void terminal_pc::after_stop()
     }
     // Where the shell left the cursor; as at the start, the fresh row is the
     // next line when something stands on the cursor's row.
-    int t = restore_row_ >= 0 ? restore_row_ : rows - 1;
-    if (ask_cursor_report()) {
+    int t = fresh_terminal_row();
+    if (ask_cursor_report() && (report_row_ != restore_row_ || report_col_ != 0)) {
         t = report_row_;
         if (report_col_ > 0)
             t++;
     }
+    // Nobody wrote (a stop that could not stop): the picture stays where it was.
     anchor_fresh_row(t, rows, cols);
     update_restore_text();
 }
@@ -572,24 +581,32 @@ void terminal_pc::after_resize(int rows, int cols)
     render_state old = shown_;
     int moved = 0;
     int at = old.row >= 0 ? old.row : fresh_terminal_row();
-    if (old.row >= 0 && ask_cursor_report())
-        moved = report_row_ - old.row;
+    // A window being dragged resizes again and again: the answer counts for
+    // the size read after it.
+    for (int tries = 0; tries < 3 && old.row >= 0; tries++) {
+        if (ask_cursor_report())
+            moved = report_row_ - old.row;
+        struct winsize ws{};
+        g_winch = 0;
+        if (ioctl(tty_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0 ||
+            (ws.ws_row == rows && ws.ws_col == cols))
+            break;
+        rows = ws.ws_row;
+        cols = ws.ws_col;
+    }
     std::vector<int> extra(size_t(old.rows), 0), last(size_t(old.rows), -1), first(size_t(old.rows), -1);
     for (int r = 0; r < old.rows; r++) {
-        int used = -1;  // the last cell written, blanks included: what the terminal wraps
         for (int c = 0; c < old.cols; c++) {
             const shown_cell& cell = old.cells[size_t(r) * size_t(old.cols) + size_t(c)];
-            if (cell.state == shown::unknown)
-                continue;
-            used = c;
-            if (shows_nothing(r, c, cell))
+            if (cell.state == shown::unknown || shows_nothing(r, c, cell))
                 continue;
             if (first[size_t(r)] < 0)
                 first[size_t(r)] = c;
             last[size_t(r)] = c;
         }
-        if (cols < old.cols && used >= cols)
-            extra[size_t(r)] = used / cols;
+        // Trailing blanks are not wrapped.
+        if (cols < old.cols && last[size_t(r)] >= cols)
+            extra[size_t(r)] = last[size_t(r)] / cols;
     }
     // The cursor stands on the part of its row it was in.
     if (old.row >= 0 && old.col >= 0 && cols < old.cols && at < old.rows)
@@ -607,6 +624,30 @@ void terminal_pc::after_resize(int rows, int cols)
                 p += extra[size_t(j)];
         return p;
     };
+    // A picture over the whole screen (help, adscreen) covers the whole
+    // terminal again from its top: nothing of the terminal's text was left.
+    int top = view_top_ < 0 ? -view_top_ : 0;
+    int bottom = video_.rows - view_top_ < old.rows ? video_.rows - view_top_ : old.rows;
+    bool whole = top < bottom;
+    for (int r = top; r < bottom && whole; r++) {
+        bool drawn = false;
+        for (int c = 0; c < old.cols && !drawn; c++)
+            drawn = old.cells[size_t(r) * size_t(old.cols) + size_t(c)].state != shown::unknown;
+        whole = drawn;
+    }
+    if (whole) {
+        std::string clear = "\033[0m\033[H\033[2J";
+        int shape = shown_.cursor_shape;
+        render_init(shown_, rows, cols);
+        shown_.cursor_shape = shape;
+        render_move(shown_, 0, 0, clear);
+        write_tty(clear.data(), clear.size());
+        view_top_ = 0;
+        floor_row_ = -1;
+        need_present_ = true;
+        update_restore_text();
+        return;
+    }
     // What was drawn is erased where the terminal put it.
     std::string out = "\033[0m";
     char buf[48];

@@ -145,6 +145,7 @@ private:
     // stop the picture moves with the terminal's text (may be negative).
     int view_top_ = 0;
     std::vector<pc::cell> view_cells_;  // the frame shown when view_top_ is not 0
+    bool placing_ = false;              // handle_signals at work: it is not entered again
     std::string echo_;    // what reads of it find; the terminal shows none of it
     std::string out_;
     int presented_page_ = -1;  // the page the last present showed (-1: none yet)

@@ -66,18 +66,18 @@ e2e_type "stty -g > $w/stopped"
 e2e_wait_file "$w/stopped"
 e2e_expect_eq "stopped: the terminal's modes are the shell's again" "$(cat "$w/before")" "$(cat "$w/stopped")"
 e2e_type 'fg'
-# The picture comes back on its own row (2, below the two command lines)
-# and animates on.
-e2e_wait_row 2 '\.{4}'
+# The picture is drawn anew on a fresh row below what the shell wrote
+# meanwhile (row 8, under fg's "kliv Paused here") and animates on.
+e2e_wait_row 8 '\.{4}'
 e2e_wait_pane '#{cursor_flag}' 0
 e2e_expect_eq "after fg kliv hides the cursor again" 0 "$(e2e_pane '#{cursor_flag}')"
-e2e_expect "after fg the prompt scrolls on" e2e_row_changes 2
+e2e_expect "after fg the prompt scrolls on" e2e_row_changes 8
+e2e_expect_eq "after fg the old rows hold no picture" "" "$(e2e_row 2 | tr -d ' ')"
 e2e_keys x
 # The shell wrote below the picture while kliv was stopped: its next prompt
 # comes below all that (row 8, under fg's "kliv Paused here"), not over it.
 # Wait for that prompt before typing.
 e2e_wait_row 8 '^\$ *$'
-e2e_expect_eq "kliv blanked its prompt row" "" "$(e2e_row 2 | tr -d ' ')"
 e2e_expect_eq "the shell's lines stay readable" "[1]+  Stopped                 kliv Paused here|\$ fg|kliv Paused here" \
     "$(for r in 4 6 7; do e2e_row $r | sed 's/ *$//'; done | paste -sd '|' -)"
 e2e_type "echo \"rc=\$?\" > $w/rc; stty -g > $w/after"

@@ -1,0 +1,94 @@
+#!/bin/bash
+# The terminal is shared with the shell and the script: what comes after a
+# program starts on a line below everything that stays, a resize during a
+# wait leaves the end as it would have been without it, and after Ctrl-Z and
+# fg the picture is drawn anew below what the shell printed meanwhile.
+. "$(dirname "$0")/lib.sh"
+e2e_init "$1"
+
+# A screen full of earlier text, then the command.
+listing='for i in $(seq 1 40); do echo "earlier line $i"; done'
+trim() { sed 's/ *$//'; }
+
+# --- the script's next output after the program -----------------------------------
+# what | command | the last rows with text (~ between rows)
+while IFS='|' read -r what cmd want; do
+    e2e_start "$listing; $cmd; echo NEXT"
+    e2e_expect_rc "$what: ends" 0
+    got=$(e2e_capture | trim | grep -v '^$' | tail -n "$(printf '%s\n' "$want" | tr '~' '\n' | wc -l)" | paste -sd '~' -)
+    e2e_expect_eq "$what: the next output on a line of its own" "$want" "$got"
+done << 'EOF2'
+--message|kliv --message -- Backup|earlier line 40~                                 ....Backup....~NEXT
+a window's message|kliv --message --window=31 -- Backup|                                ║....Backup....║~                                ╚══════════════╝~NEXT
+--at over earlier output|kliv --at=5,10 --timeout=1 -- hello|earlier line 39~earlier line 40~NEXT
+--exec near the bottom|kliv --exec='echo out1; echo out2' --timeout=1 -- x|out1~out2  Executing echo out1; echo out2...~NEXT
+EOF2
+
+# --exec: the prompt is drawn on a fresh row, not over the command's output.
+e2e_start "$listing; kliv --exec='echo out1; echo out2' -- x"
+e2e_wait_for '....x....'
+e2e_expect_eq "--exec: the command's output stays readable under the prompt" \
+    "out1|out2  Executing echo out1; echo out2...|....x...." \
+    "$(e2e_capture | trim | grep -v '^$' | tail -n 3 | sed 's/^ *//' | paste -sd '|' -)"
+e2e_keys x
+e2e_expect_rc "--exec: a key ends it" 0
+
+# --- resizes during the waits ---------------------------------------------------
+# resize_to COLSxROWS: the window resized and the terminal told of it (tmux
+# with no client attached may tell the terminal later than it shows the size).
+resize_to() {
+    local tty end=$(($(date +%s) + E2E_TIMEOUT))
+    e2e_tmux resize-window -t "$E2E_SESSION" -x "${1%x*}" -y "${1#*x}"
+    tty=$(e2e_pane '#{pane_tty}')
+    while [ "$(stty -F "$tty" size 2> /dev/null)" != "${1#*x} ${1%x*}" ]; do
+        [ "$(date +%s)" -gt "$end" ] && { e2e_fail "the terminal is $1 within ${E2E_TIMEOUT}s"; return 1; }
+        sleep 0.05
+    done
+}
+
+# what | command | the text that shows the wait | the key that ends it
+while IFS='|' read -r what cmd shows key; do
+    e2e_start "$listing; $cmd; echo NEXT"
+    e2e_wait_for "$shows"
+    for size in 80x30 60x20 100x25 80x25; do
+        resize_to "$size"
+        e2e_wait_for "$shows"
+    done
+    e2e_keys "$key"
+    e2e_wait_for NEXT
+    screen=$(e2e_capture | trim)
+    e2e_expect_eq "$what: after the resizes the picture is gone" "" \
+        "$(printf '%s\n' "$screen" | grep -F -- "$shows")"
+    e2e_expect_eq "$what: the listing, then the next output" "earlier line 39|earlier line 40|NEXT" \
+        "$(printf '%s\n' "$screen" | grep -v '^$' | tail -n 3 | paste -sd '|' -)"
+    e2e_expect_eq "$what: one copy of each listing line" 1 \
+        "$(printf '%s\n' "$screen" | grep -cx 'earlier line 40')"
+    e2e_expect_tty_restored "$what"
+done << 'EOF2'
+the prompt|kliv -- Resized|Resized|x
+a window|kliv --window=31 --static -- Framed|Framed|x
+minipause|minipause Waiting|Waiting|x
+EOF2
+
+# --- Ctrl-Z, a line from the shell, fg --------------------------------------------
+e2e_shell
+e2e_type "$listing"
+e2e_wait_for 'earlier line 40'
+e2e_type 'kliv Paused here'
+e2e_wait_row 22 '\.{4}'
+e2e_keys C-z
+e2e_wait_for 'Stopped'
+e2e_type 'echo printed by the shell'
+e2e_wait_for 'printed by the shell'
+e2e_type 'fg'
+e2e_wait_pane '#{cursor_flag}' 0
+screen=$(e2e_capture | trim)
+e2e_expect_eq "after fg the shell's lines stay whole above the picture" \
+    "printed by the shell|\$ fg|kliv Paused here" \
+    "$(printf '%s\n' "$screen" | grep -A2 -x 'printed by the shell' | paste -sd '|' -)"
+e2e_expect_match "after fg the picture is on the row below them" '\.{4}' "$(e2e_row 22)"
+e2e_keys x
+e2e_wait_row 22 '^\$ *$'
+e2e_expect_eq "the shell goes on below its own lines" "kliv Paused here" "$(e2e_row 21 | trim)"
+
+e2e_finish
