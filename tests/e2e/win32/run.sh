@@ -192,6 +192,24 @@ e2e_expect_eq "redirected: nothing on standard error" "" "$(bytes command_err.tx
 e2e_expect_eq "redirected: --exec with a quoted command" "two  words<CR>" "$(bytes exec_log.txt)"
 e2e_expect_eq "redirected: --print's answer alone in the file" "N<CR>" "$(bytes answer.txt)"
 
+# The next output after the program is on a line of its own, below
+# everything that stays: the earlier lines and the message stay whole (the
+# message itself takes the row above the cursor, as the echoed command's).
+CASE=next_echo
+start next_echo
+finished && expect_results "next_echo code=1
+next_message code=0"
+e2e_expect_eq "next_echo: the lines after the programs" \
+    "Earlier output|This is a long line of earlier output|short                            ....Backup....|Copying" \
+    "$(e2e_capture | sed 's/^ *//;s/ *$//' | grep -v '^$' | paste -sd '|' -)"
+
+CASE=print_loop
+start print_loop
+finished && expect_results "print_loop code=0"
+e2e_expect_eq "print_loop: the answer's line is whole" \
+    "Earlier output|A line of earlier output that is rather long|answer=[Y] errorlevel=0" \
+    "$(e2e_capture | sed 's/^ *//;s/ *$//' | grep -v '^$' | paste -sd '|' -)"
+
 CASE=env_path
 start env_path
 # cmd's own environment, changed by the batch file, is what kliv shows.
