@@ -20,6 +20,24 @@ using hosts::tick_counts;
 
 // --- keys ------------------------------------------------------------------------
 
+void terminal_pc::take_break_signal()
+{
+    if (!g_break)
+        return;
+    g_break = 0;
+    if (interrupt_on_break_)
+        end_interrupted();
+    // Ctrl-C typed (or the interrupt sent): a key, as on the PC. A terminal
+    // has no Ctrl-Break, so this is the break too: it goes ahead of the keys
+    // typed before it, where every break check finds it.
+    if (keyboard_full())
+        key_count_--;  // the newest key makes room, as a key typed into a full buffer is lost
+    key_first_ = (key_first_ + key_capacity - 1) % key_capacity;
+    keys_[key_first_] = pc::keys::ctrl_letter('c');
+    key_count_++;
+    pacing_.arrived();
+}
+
 int64_t terminal_pc::now_ns() const
 {
     struct timespec t;
@@ -189,10 +207,7 @@ void terminal_pc::pump(int64_t timeout_ns, bool want_key)
 
 bool terminal_pc::key_peek(pc::key_code& k)
 {
-    if (g_break) {
-        g_break = 0;
-        queue_key(pc::keys::ctrl_letter('c'));  // Ctrl-C typed: a key, as on the PC
-    }
+    take_break_signal();
     if (key_count_ == 0 && looks_after_take_ > 0) {
         // Looks right after a key was taken find only what was already
         // queued: a loop that swallows the waiting keys ends, whatever is
@@ -234,10 +249,7 @@ bool terminal_pc::key_peek(pc::key_code& k)
 
 bool terminal_pc::key_peek_now(pc::key_code& k)
 {
-    if (g_break) {
-        g_break = 0;
-        queue_key(pc::keys::ctrl_letter('c'));
-    }
+    take_break_signal();
     // The last looks on the way out find what is queued and read nothing
     // more: a swallowing loop ends whatever is still coming in, and what was
     // typed after the key that ended the wait is left for the shell.
@@ -253,10 +265,7 @@ pc::key_code terminal_pc::key_read()
     pacing_.key_found();
     looks_after_take_ = 0;
     for (;;) {
-        if (g_break) {
-            g_break = 0;
-            queue_key(pc::keys::ctrl_letter('c'));
-        }
+        take_break_signal();
         if (key_count_ > 0) {
             pc::key_code k = take_key();
             looks_after_take_ = looks_from_queue;
@@ -403,10 +412,7 @@ bool terminal_pc::wait_input(uint64_t until)
     looks_after_take_ = 0;  // time passes: keys may come
     present();
     for (;;) {
-        if (g_break) {
-            g_break = 0;
-            queue_key(pc::keys::ctrl_letter('c'));
-        }
+        take_break_signal();
         if (pacing_.news())
             return true;
         // Nobody can answer any more: the program's next look at the keyboard

@@ -274,9 +274,11 @@ void terminal_pc::enter_raw()
     if (tty_ < 0)
         return;
     g_raw_mode = g_cooked;
-    // Keys arrive one by one, unechoed, Enter as CR; the interrupt, quit and
-    // suspend keys keep their signals so a calling script sees them too.
-    g_raw_mode.c_iflag &= ~tcflag_t(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+    // Keys arrive one by one, unechoed; the interrupt, quit and suspend keys
+    // keep their signals so a calling script sees them too. The terminal's
+    // own translation of Enter stays: what the program does not read (keys
+    // typed ahead for the script's next read) is as the terminal made it.
+    g_raw_mode.c_iflag &= ~tcflag_t(IGNCR | IXON | ISTRIP);
     g_raw_mode.c_lflag &= ~tcflag_t(ICANON | ECHO | ECHONL | IEXTEN);
     g_raw_mode.c_lflag |= ISIG;
     g_raw_mode.c_cc[VMIN] = 1;
@@ -686,9 +688,29 @@ void terminal_pc::after_resize(int rows, int cols)
     update_restore_text();
 }
 
+void terminal_pc::end_interrupted()
+{
+    if (tty_ >= 0 && raw_) {
+        // An answer still owed would be echoed once the terminal is its own.
+        await_outstanding_report();
+        present();
+        emergency_restore(false);
+        g_raw = 0;
+        raw_ = false;
+    }
+    silence_speaker();
+    finished_ = true;
+    std::fflush(nullptr);
+    signal(SIGINT, SIG_DFL);
+    raise_unblocked(SIGINT);
+    std::_Exit(128 + SIGINT);
+}
+
 bool terminal_pc::take_break()
 {
     handle_signals();
+    if (interrupt_on_break_ && g_break)
+        take_break_signal();
     if (!g_break)
         return false;
     g_break = 0;

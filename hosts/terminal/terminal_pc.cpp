@@ -165,6 +165,8 @@ void terminal_pc::take_terminal()
     g_tty = tty_;
     tcgetattr(tty_, &g_cooked);
     decoder_.options.erase_is_bs = g_cooked.c_cc[VERASE] == 0x08;
+    // Enter comes as the terminal's own translation makes it.
+    decoder_.options.lf_is_enter = (g_cooked.c_iflag & ICRNL) != 0;
     catch_job_control();
     enter_raw();
     begin_cursor_report();

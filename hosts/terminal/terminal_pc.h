@@ -61,6 +61,9 @@ public:
     // --- breaks (signals.cpp) ------------------------------------------------
     bool take_break() override;
     [[noreturn]] void break_default() override;
+    // Everything drawn erased, the terminal given back, then the interrupt's
+    // own action: the shell sees a program that Ctrl-C ended.
+    [[noreturn]] void end_interrupted();
 
     // --- the shell interface (script_io.cpp) --------------------------------
     void script_write(int handle, const char* data, size_t count) override;
@@ -70,6 +73,10 @@ public:
     bool input_ended() override;
     // Keeps the arguments apart for the program (argv[0] is the program).
     void keep_arguments(int argc, char** argv);
+    // Ctrl-C (the interrupt) ends the program as an interrupted one, after
+    // giving the screen back, rather than being a key: for the programs with
+    // no break handling of their own.
+    void interrupt_on_break() { interrupt_on_break_ = true; }
 
     // --- the DOS facilities (dos.cpp) ----------------------------------------
     bool current_directory(int drive, char* out, size_t size) override;
@@ -104,6 +111,9 @@ private:
     void decode_ready(bool timed_out);
     // No terminal: what an empty poll means once the input has ended.
     void request_report(bool after_stop);
+    // The interrupt signal taken: a Ctrl-C key at the head of the keyboard
+    // buffer, or the end of an interrupted program.
+    void take_break_signal();
     // The start-up report in two halves, the request and the wait for its
     // answer, so that other work can go on between them.
     void begin_cursor_report();
@@ -145,7 +155,8 @@ private:
     // stop the picture moves with the terminal's text (may be negative).
     int view_top_ = 0;
     std::vector<pc::cell> view_cells_;  // the frame shown when view_top_ is not 0
-    bool placing_ = false;              // handle_signals at work: it is not entered again
+    bool placing_ = false;
+    bool interrupt_on_break_ = false;              // handle_signals at work: it is not entered again
     std::string echo_;    // what reads of it find; the terminal shows none of it
     std::string out_;
     int presented_page_ = -1;  // the page the last present showed (-1: none yet)

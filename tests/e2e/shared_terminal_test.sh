@@ -91,4 +91,81 @@ e2e_keys x
 e2e_wait_row 22 '^\$ *$'
 e2e_expect_eq "the shell goes on below its own lines" "kliv Paused here" "$(e2e_row 21 | trim)"
 
+# --- Ctrl-C ends minipause and adscreen as an interrupted program -----------------
+# In a bash script the interrupt stops the script too; the screen is given back.
+while IFS='|' read -r prog shows; do
+    e2e_start "bash -c '$prog; echo went on'"
+    e2e_wait_for "$shows"
+    e2e_keys C-c
+    e2e_expect_rc "$prog: Ctrl-C interrupts the script" 130
+    e2e_expect_eq "$prog: the script does not go on" "" "$(e2e_capture | grep -F 'went on')"
+    e2e_expect_eq "$prog: what it drew is gone" "" "$(e2e_capture | grep -E 'Waiting|press any key')"
+    e2e_expect_tty_restored "$prog, Ctrl-C"
+done << 'EOF2'
+minipause Waiting|Waiting
+adscreen|press any key
+EOF2
+
+# --- F11, F12 and keys with no code page 437 form end an any-key wait --------------
+# The key after them is not swallowed: it reaches the next read.
+while IFS='|' read -r prog key; do
+    e2e_start "$prog; echo \"rc=\$?\"; read -r -t 20 l; echo \"next=[\$l]\""
+    e2e_wait_for 'Wait here'
+    case $key in
+        F*) e2e_keys "$key" ;;
+        *) e2e_text "$key" ;;
+    esac
+    e2e_wait_for 'rc=0'
+    e2e_text 'z'
+    e2e_keys Enter
+    e2e_wait_for 'next=[z]'
+    e2e_ok "$prog, $key: ends the wait with 0; the next key reaches the shell"
+done << 'EOF2'
+minipause Wait here|F11
+minipause Wait here|F12
+minipause Wait here|€
+kliv -- Wait here|€
+kliv -- Wait here|😀
+EOF2
+e2e_start "kliv --keys=YN -- Wait here Y or N; echo \"rc=\$?\""
+e2e_wait_for 'Wait here'
+e2e_text '€'
+e2e_text 'n'
+e2e_expect_rc "--keys=YN: the euro sign is no key of the list, n is" 0
+e2e_expect_screen "--keys=YN: n answered" 'rc=78'
+
+# --- Ctrl-C is the break in every wait, the locked clock wait included -------------
+when=$(date -d '+2 hour' +%H:%M)
+for until in "$when" "$when:"; do
+    e2e_start "e2e_exec kliv --until=$until -- Waiting for the clock"
+    e2e_wait_for 'Waiting'
+    pid=$(e2e_pid)
+    before=$(e2e_read_count "$pid")
+    e2e_text x
+    e2e_wait_read "$pid" "$before" 1
+    if [ "$until" = "$when" ]; then
+        e2e_expect_rc "--until=$until: a key ends the wait" 0
+        continue
+    fi
+    e2e_expect "--until=$until: a key leaves the locked wait waiting" e2e_running
+    e2e_keys C-c
+    e2e_expect_rc "--until=$until: after a key, Ctrl-C still ends it with 200" 200
+done
+e2e_start "e2e_exec kliv --until=$when: -- Waiting for the clock"
+e2e_wait_for 'Waiting'
+pid=$(e2e_pid)
+before=$(e2e_read_count "$pid")
+e2e_text x
+e2e_wait_read "$pid" "$before" 1
+e2e_signal INT
+e2e_expect_rc "--until=$when:: after a key, kill -INT ends it with 200" 200
+
+# --- keys typed ahead reach the script's next read as the terminal makes them ----
+e2e_start "e2e_exec kliv --static -- Type ahead; read -r -t 20 l; printf 'got=%q\n' \"\$l\""
+e2e_wait_for 'Type ahead'
+e2e_text 'xtyped ahead 123'
+e2e_keys Enter
+e2e_wait_for 'got='
+e2e_expect_screen "the typed-ahead line ends with Enter, no carriage return" 'got=typed\ ahead\ 123'
+
 e2e_finish

@@ -7,8 +7,8 @@
 e2e_init "$1"
 
 # PROGRAM | what it shows while it waits | how it is ended | exit status.
-# minipause polls the keyboard as the BIOS does, and adscreen reads it without
-# the break check, so Ctrl-C is a key to them.
+# minipause and adscreen have no break handling of their own: on a terminal
+# Ctrl-C ends them as the interrupt ends any program (128 + SIGINT).
 while IFS='|' read -r prog shows how want; do
     e2e_start "e2e_exec $prog"
     e2e_wait_for "$shows"
@@ -25,14 +25,14 @@ kliv|Press|HUP|129
 kliv|Press|QUIT|131
 kliv /W31 /Z8 Hello|Hello|TERM|143
 kliv '/K??'|Press the key|HUP|129
-minipause|Press|C-c|0
+minipause|Press|C-c|130
 minipause|Press|TERM|143
 adscreen|press any key|TERM|143
 adscreen|press any key|HUP|129
 kliv|Press|SEGV|139
 kliv '/K??'|Press the key|C-c|200
 kliv '/C?'|Color Help|C-c|200
-adscreen|press any key|C-c|21
+adscreen|press any key|C-c|130
 kliv '/E(' x|press any key|C-c|200
 EOF
 
