@@ -18,6 +18,12 @@ namespace terminal {
 using hosts::pit_hz;
 using hosts::tick_counts;
 
+namespace {
+// A sleep this long (a third of a second) is no step of an animation: plain
+// lines are written then.
+constexpr int plain_settle_ticks = 6;
+}  // namespace
+
 // --- keys ------------------------------------------------------------------------
 
 void terminal_pc::take_break_signal()
@@ -277,6 +283,7 @@ pc::key_code terminal_pc::key_read()
             input_ended_poll(true);
             continue;
         }
+        print_plain_rows();
         pump(-1, true);
     }
 }
@@ -285,7 +292,7 @@ void terminal_pc::request_report(bool after_stop)
 {
     // One request at a time: a second one's answer would come when nobody
     // expects it, and read as a key (F3 and its modified forms look the same).
-    if (report_outstanding_ || tty_ < 0 || !raw_)
+    if (report_outstanding_ || tty_ < 0 || !raw_ || plain_)
         return;
     write_tty("\033[6n", 4);
     report_outstanding_ = true;
@@ -344,7 +351,7 @@ void terminal_pc::await_outstanding_report()
 int terminal_pc::mouse_reset()
 {
     mouse_events_.clear();
-    if (tty_ < 0)
+    if (tty_ < 0 || plain_)
         return -2;
     const char* term = std::getenv("TERM");
     if (term && (std::strcmp(term, "dumb") == 0 || std::strcmp(term, "linux") == 0))
@@ -391,6 +398,8 @@ void terminal_pc::wait_ticks(uint16_t n)
     present();
     if (n == 0)
         return;
+    if (n >= plain_settle_ticks)
+        print_plain_rows();
     pacing_.slept();
     uint64_t target = (counts_now() / tick_counts + n) * tick_counts;
     for (;;) {
@@ -411,6 +420,8 @@ bool terminal_pc::wait_input(uint64_t until)
     pacing_.slept();
     looks_after_take_ = 0;  // time passes: keys may come
     present();
+    if (until > counts_now() && until - counts_now() >= uint64_t(plain_settle_ticks) * tick_counts)
+        print_plain_rows();
     for (;;) {
         take_break_signal();
         if (pacing_.news())

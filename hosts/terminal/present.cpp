@@ -28,7 +28,7 @@ void terminal_pc::present()
         if (floor_row_ >= 0)
             floor_row_ = floor_row_ - scroll >= 0 ? floor_row_ - scroll : 0;
     }
-    if (tty_ < 0 || !raw_)
+    if (tty_ < 0 || !raw_ || plain_)
         return;
     frame f;
     const pc::video& shown_video = video_;
@@ -81,6 +81,43 @@ void terminal_pc::present()
         write_tty(out_.data(), out_.size());
         update_restore_text();
     }
+}
+
+void terminal_pc::print_plain_rows()
+{
+    if (!plain_ || !raw_)
+        return;
+    const pc::cell* page = pc::video_page(video_, video_.active_page);
+    plain_rows_.resize(size_t(video_.rows));
+    std::string out;
+    char glyph[8];
+    for (int r = 0; r < video_.rows; r++) {
+        std::string text;
+        size_t kept = 0;  // the length up to the last character that is no blank
+        for (int c = 0; c < video_.cols; c++) {
+            const pc::cell& cell = page[size_t(r) * size_t(video_.cols) + size_t(c)];
+            uint8_t ch = cell == pc::never_drawn ? ' ' : cell.ch;
+            // The fresh row's echo is no text of the program's.
+            if (r == fresh_row_ && cell.attr == 0x07 && size_t(c) < echo_.size() && ch == uint8_t(echo_[size_t(c)]))
+                ch = ' ';
+            if (ch == 0 || ch == 0xFF)
+                ch = ' ';
+            if (ch == ' ' && text.empty())
+                continue;  // leading blanks
+            text.append(glyph, render_glyph(ch, look_.utf8, glyph));
+            if (ch != ' ')
+                kept = text.size();
+        }
+        text.resize(kept);
+        if (text == plain_rows_[size_t(r)])
+            continue;
+        plain_rows_[size_t(r)] = text;
+        if (!text.empty()) {
+            out += text;
+            out += '\n';
+        }
+    }
+    write_tty(out.data(), out.size());
 }
 
 // --- video and speaker -----------------------------------------------------------

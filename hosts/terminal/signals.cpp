@@ -34,6 +34,7 @@ volatile sig_atomic_t g_resumed = 0;
 volatile sig_atomic_t g_stops = 0;  // stops that gave the terminal back first
 volatile sig_atomic_t g_winch = 0;
 volatile sig_atomic_t g_raw = 0;
+volatile sig_atomic_t g_plain = 0;  // plain lines: nothing to erase, no modes to send
 struct termios g_raw_mode;
 // The bytes that give the terminal and the screen back at a signal, made
 // ahead at each present: every cell the program drew is erased, colours,
@@ -71,10 +72,13 @@ void emergency_restore(bool stop)
         return;
     int which = g_restore_which;
     int len = g_restore_len[which][stop ? 1 : 0];
-    if (len > 0)
+    if (g_plain) {
+        // Plain lines: nothing was drawn, no mode was sent.
+    } else if (len > 0) {
         write_all_fd(g_tty, g_restore[which][stop ? 1 : 0], size_t(len));
-    else
+    } else {
         write_all_fd(g_tty, default_restore, sizeof default_restore - 1);
+    }
     tcsetattr(g_tty, TCSADRAIN, &g_cooked);
 }
 
@@ -286,6 +290,7 @@ void terminal_pc::enter_raw()
     tcsetattr(tty_, TCSADRAIN, &g_raw_mode);
     raw_ = true;
     g_raw = 1;
+    g_plain = plain_ ? 1 : 0;
 }
 
 void terminal_pc::leave_raw()
@@ -303,6 +308,11 @@ void terminal_pc::give_back(bool final_position)
 {
     if (tty_ < 0 || !raw_)
         return;
+    if (plain_) {
+        print_plain_rows();  // what stays, as lines
+        leave_raw();
+        return;
+    }
     present();
     out_.clear();
     render_plain(shown_, out_);
@@ -480,6 +490,13 @@ void terminal_pc::handle_signals()
         ~placing_now() { flag = false; }
     } placing(placing_);
     bool stopped = false;
+    if (plain_) {
+        // Plain lines keep no picture to place again.
+        g_resumed = 0;
+        g_winch = 0;
+        stops_seen_ = g_stops;
+        return;
+    }
     if (g_resumed) {
         g_resumed = 0;
         stopped = g_stops != stops_seen_;

@@ -101,6 +101,13 @@ bool takes_cursor_styles()
     return !(t.empty() || t == "dumb" || t == "linux" || t.rfind("linux-", 0) == 0);
 }
 
+// No cursor addressing: no TERM, or one that says the terminal has none.
+bool no_cursor_addressing()
+{
+    const char* term = std::getenv("TERM");
+    return !term || !*term || hosts::lower_ascii(term) == "dumb";
+}
+
 }  // namespace
 
 terminal_pc::terminal_pc(int argc, char** argv, const char* program) : program_(program)
@@ -112,6 +119,7 @@ terminal_pc::terminal_pc(int argc, char** argv, const char* program) : program_(
         ::close(tty_);
         tty_ = -1;
     }
+    plain_ = tty_ >= 0 && no_cursor_addressing();
     // The terminal is asked where its cursor stands before anything else:
     // its answer travels while the rest of the start is done.
     take_terminal();
@@ -169,7 +177,8 @@ void terminal_pc::take_terminal()
     decoder_.options.lf_is_enter = (g_cooked.c_iflag & ICRNL) != 0;
     catch_job_control();
     enter_raw();
-    begin_cursor_report();
+    if (!plain_)
+        begin_cursor_report();
 }
 
 void terminal_pc::start_terminal()
@@ -199,7 +208,9 @@ void terminal_pc::start_terminal()
         // Where the cursor stands: the answer to the request sent at the
         // start, the last row when it does not come in time.
         int row = rows - 1, col = 0;
-        if (await_cursor_report()) {
+        if (plain_) {
+            row = rows >= 3 ? rows - 3 : 0;  // nothing to ask, nothing to move
+        } else if (await_cursor_report()) {
             row = report_row_ < rows ? report_row_ : rows - 1;
             col = report_col_;
         }

@@ -77,6 +77,9 @@ public:
     // giving the screen back, rather than being a key: for the programs with
     // no break handling of their own.
     void interrupt_on_break() { interrupt_on_break_ = true; }
+    // A terminal with no cursor addressing (TERM=dumb): the text is written
+    // as plain lines, once, when it stands still; nothing else is sent.
+    bool plain() const { return plain_; }
 
     // --- the DOS facilities (dos.cpp) ----------------------------------------
     bool current_directory(int drive, char* out, size_t size) override;
@@ -99,6 +102,10 @@ private:
     // present.cpp
     void present();
     void write_tty(const char* data, size_t n);
+    // Plain lines: each row whose text changed since it was last written, as
+    // it is now, at a moment the picture stands still (a wait for a key, a
+    // long sleep, the end).
+    void print_plain_rows();
     // input.cpp
     // Waits up to timeout_ns (-1: no limit) for input or a signal, then takes
     // in what came. Returns at once when something was taken in.
@@ -156,7 +163,9 @@ private:
     int view_top_ = 0;
     std::vector<pc::cell> view_cells_;  // the frame shown when view_top_ is not 0
     bool placing_ = false;
-    bool interrupt_on_break_ = false;              // handle_signals at work: it is not entered again
+    bool interrupt_on_break_ = false;
+    bool plain_ = false;
+    std::vector<std::string> plain_rows_;  // what each row showed when last written              // handle_signals at work: it is not entered again
     std::string echo_;    // what reads of it find; the terminal shows none of it
     std::string out_;
     int presented_page_ = -1;  // the page the last present showed (-1: none yet)
