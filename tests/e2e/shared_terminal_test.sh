@@ -46,28 +46,45 @@ resize_to() {
     done
 }
 
-# what | command | the text that shows the wait | the key that ends it
-while IFS='|' read -r what cmd shows key; do
-    e2e_start "$listing; $cmd; echo NEXT"
-    e2e_wait_for "$shows"
-    for size in 80x30 60x20 100x25 80x25; do
-        resize_to "$size"
+# what | command | the text of the wait | a key into the wait, the text it shows | the keys that end it
+# Each runs twice, the second time with the window resized during the wait:
+# the end must be the same screen, but for lines of the terminal's history that
+# it brought back on top when it grew.
+while IFS='|' read -r what cmd shows key then ending; do
+    ends=()
+    for resize in no yes; do
+        e2e_new_work
+        cp "$E2E_BUILD/KLIV.HLP" "$E2E_CWD/"  # the help screens' library
+        e2e_start -w "$listing; $cmd; echo NEXT"
         e2e_wait_for "$shows"
+        if [ -n "$key" ]; then
+            e2e_keys "$key"
+            e2e_wait_for "$then"
+        fi
+        if [ $resize = yes ]; then
+            for size in 80x30 60x20 100x25 80x25; do
+                resize_to "$size"
+            done
+            e2e_wait_for "${then:-$shows}"
+        fi
+        # Each key of the ending, with the text to wait for before the next.
+        for step in $ending; do
+            e2e_keys "${step%%:*}"
+            [ "$step" != "${step#*:}" ] && e2e_wait_for "${step#*:}"
+        done
+        e2e_wait_for NEXT
+        ends+=("$(e2e_capture | trim | grep -v '^$')")
+        e2e_expect_tty_restored "$what, resized: $resize"
     done
-    e2e_keys "$key"
-    e2e_wait_for NEXT
-    screen=$(e2e_capture | trim)
-    e2e_expect_eq "$what: after the resizes the picture is gone" "" \
-        "$(printf '%s\n' "$screen" | grep -F -- "$shows")"
-    e2e_expect_eq "$what: the listing, then the next output" "earlier line 39|earlier line 40|NEXT" \
-        "$(printf '%s\n' "$screen" | grep -v '^$' | tail -n 3 | paste -sd '|' -)"
-    e2e_expect_eq "$what: one copy of each listing line" 1 \
-        "$(printf '%s\n' "$screen" | grep -cx 'earlier line 40')"
-    e2e_expect_tty_restored "$what"
+    e2e_expect_eq "$what: the end after the resizes is the end without them" "${ends[0]}" \
+        "$(printf '%s\n' "${ends[1]}" | tail -n "$(printf '%s\n' "${ends[0]}" | wc -l)")"
+    e2e_expect_eq "$what: one copy of the next output" 1 "$(printf '%s\n' "${ends[1]}" | grep -cx NEXT)"
 done << 'EOF2'
-the prompt|kliv -- Resized|Resized|x
-a window|kliv --window=31 --static -- Framed|Framed|x
-minipause|minipause Waiting|Waiting|x
+the prompt|kliv -- Resized|Resized|||x
+a window|kliv --window=31 --static -- Framed|Framed|||x
+minipause|minipause Waiting|Waiting|||x
+a help topic|kliv '/?'|Choose Topic|a|Esc: back to the menu|Escape:Choose X
+adscreen|adscreen|press any key|||x
 EOF2
 
 # --- Ctrl-Z, a line from the shell, fg --------------------------------------------
@@ -167,5 +184,27 @@ e2e_text 'xtyped ahead 123'
 e2e_keys Enter
 e2e_wait_for 'got='
 e2e_expect_screen "the typed-ahead line ends with Enter, no carriage return" 'got=typed\ ahead\ 123'
+
+# --- TERM=dumb: plain lines, the prompt once, no escape sequences ------------------
+# COMMAND | the key that ends it | the exit status | its lines
+while IFS='|' read -r cmd key want lines; do
+    e2e_start "while [ ! -e \"\$E2E_WORK/go\" ]; do sleep 0.05; done; TERM=dumb e2e_exec $cmd"
+    bytes="$E2E_WORK/bytes"
+    e2e_tmux pipe-pane -o -t "$E2E_SESSION" "cat >> '$bytes'"
+    touch "$E2E_WORK/go"
+    # A program that waits shows its line first, then takes the key.
+    [ -n "$key" ] && { e2e_wait_raw; e2e_wait_for "${lines%%~*}"; e2e_keys "$key"; }
+    e2e_expect_rc "TERM=dumb $cmd: exit status" "$want"
+    e2e_tmux pipe-pane -t "$E2E_SESSION"
+    e2e_expect_eq "TERM=dumb $cmd: no escape sequence" 0 "$(grep -c $'\033' "$bytes")"
+    e2e_expect_eq "TERM=dumb $cmd: its lines, once" "$lines" \
+        "$(tr -d '\r' < "$bytes" | grep -v '^$' | paste -sd '~' -)"
+    e2e_expect_tty_restored "TERM=dumb $cmd"
+done << 'EOF2'
+kliv -- Hello there|x|0|....Hello there....
+kliv --keys=YN -- Sure|n|78|....Sure....
+kliv --message -- Done||0|....Done....
+minipause Next disk|x|0|....Next disk....
+EOF2
 
 e2e_finish
