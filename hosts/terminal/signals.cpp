@@ -540,17 +540,7 @@ void terminal_pc::anchor_fresh_row(int t, int rows, int cols)
 {
     int shape = shown_.cursor_shape;
     std::string lead;
-    if (t < 0)
-        t = 0;
-    int want = rows >= 3 ? rows - 3 : 0;
-    if (t >= rows || t > want) {
-        int k = t - want;
-        char cup[16];
-        int len = std::snprintf(cup, sizeof cup, "\033[%dH", rows);
-        lead.append(cup, size_t(len));
-        lead.append(size_t(k), '\n');
-        t = want;
-    }
+    t = scroll_fresh_row(t < 0 ? 0 : t, rows, lead);
     render_init(shown_, rows, cols);
     shown_.cursor_shape = shape;
     // The cursor somewhere known, so that the next move of the terminal's

@@ -221,17 +221,7 @@ void terminal_pc::start_terminal()
             if (row < rows - 1)
                 row++;
         }
-        // Near the bottom the terminal scrolls until the fresh line is the third
-        // row from the bottom, keeping the text above it.
-        int want = rows >= 3 ? rows - 3 : 0;
-        if (row > want) {
-            int k = row - want;
-            char cup[16];
-            int len = std::snprintf(cup, sizeof cup, "\033[%dH", rows);
-            lead.append(cup, size_t(len));
-            lead.append(size_t(k), '\n');
-            row = want;
-        }
+        row = scroll_fresh_row(row, rows, lead);
         if (!lead.empty())
             write_tty(lead.data(), lead.size());
         fresh_row_ = row;
@@ -254,6 +244,20 @@ void terminal_pc::start_terminal()
     video_.cursor[0].col = 0;
     shown_.row = shown_.col = -1;
     update_restore_text();
+}
+
+// Near the bottom the terminal scrolls until the fresh line is the third row
+// from the bottom, keeping the text above it.
+int terminal_pc::scroll_fresh_row(int row, int rows, std::string& lead)
+{
+    int want = rows >= 3 ? rows - 3 : 0;
+    if (row <= want)
+        return row;
+    char cup[16];
+    int len = std::snprintf(cup, sizeof cup, "\033[%dH", rows);
+    lead.append(cup, size_t(len));
+    lead.append(size_t(row - want), '\n');
+    return want;
 }
 
 int terminal_pc::finish(int code)

@@ -99,6 +99,9 @@ private:
     // terminal_pc.cpp
     void take_terminal();
     void start_terminal();
+    // The fresh row on terminal row `row` of `rows`: the bytes that scroll the
+    // terminal up to bring it near the bottom appended to lead; its row then.
+    static int scroll_fresh_row(int row, int rows, std::string& lead);
     // present.cpp
     void present();
     void write_tty(const char* data, size_t n);
