@@ -529,10 +529,9 @@ void terminal_pc::handle_signals()
     }
     if (g_winch) {
         g_winch = 0;
-        struct winsize ws{};
-        if (tty_ >= 0 && raw_ && ioctl(tty_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
-            (ws.ws_row != shown_.rows || ws.ws_col != shown_.cols))
-            after_resize(ws.ws_row, ws.ws_col);
+        int rows = 0, cols = 0;
+        if (raw_ && terminal_size(tty_, rows, cols) && (rows != shown_.rows || cols != shown_.cols))
+            after_resize(rows, cols);
     }
 }
 
@@ -563,12 +562,8 @@ void terminal_pc::anchor_fresh_row(int t, int rows, int cols)
 
 void terminal_pc::after_stop()
 {
-    struct winsize ws{};
     int rows = shown_.rows, cols = shown_.cols;
-    if (ioctl(tty_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-        rows = ws.ws_row;
-        cols = ws.ws_col;
-    }
+    terminal_size(tty_, rows, cols);
     // Where the shell left the cursor; as at the start, the fresh row is the
     // next line when something stands on the cursor's row.
     int t = fresh_terminal_row();
@@ -595,13 +590,12 @@ void terminal_pc::after_resize(int rows, int cols)
     for (int tries = 0; tries < 3 && old.row >= 0; tries++) {
         if (ask_cursor_report())
             moved = report_row_ - old.row;
-        struct winsize ws{};
+        int now_rows = 0, now_cols = 0;
         g_winch = 0;
-        if (ioctl(tty_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0 ||
-            (ws.ws_row == rows && ws.ws_col == cols))
+        if (!terminal_size(tty_, now_rows, now_cols) || (now_rows == rows && now_cols == cols))
             break;
-        rows = ws.ws_row;
-        cols = ws.ws_col;
+        rows = now_rows;
+        cols = now_cols;
     }
     std::vector<int> extra(size_t(old.rows), 0), last(size_t(old.rows), -1), first(size_t(old.rows), -1);
     for (int r = 0; r < old.rows; r++) {
