@@ -180,8 +180,8 @@ e2e_expect_rc "--until=$when:: after a key, kill -INT ends it with 200" 200
 # --- keys typed ahead reach the script's next read as the terminal makes them ----
 e2e_start "e2e_exec kliv --static -- Type ahead; read -r -t 20 l; printf 'got=%q\n' \"\$l\""
 e2e_wait_for 'Type ahead'
-e2e_text 'xtyped ahead 123'
-e2e_keys Enter
+# In one write, so that the terminal takes in the whole line while kliv waits.
+e2e_text $'xtyped ahead 123\r'
 e2e_wait_for 'got='
 e2e_expect_screen "the typed-ahead line ends with Enter, no carriage return" 'got=typed\ ahead\ 123'
 
