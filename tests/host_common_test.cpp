@@ -379,6 +379,13 @@ TEST(host_key_pacing, the_checks_right_after_a_sleep_are_free)
     for (int i = 0; i < 4; i++)
         EXPECT_TRUE(p.free_poll()) << i;
     EXPECT_FALSE(p.free_poll());
+    // An empty look that let time pass: the one look after it is free too,
+    // so two looks a step sleep once.
+    for (int step = 0; step < 3; step++) {
+        p.empty_poll_ns();
+        EXPECT_TRUE(p.free_poll()) << step;
+        EXPECT_FALSE(p.free_poll()) << step;
+    }
 }
 
 TEST(host_key_pacing, a_wait_hears_of_input_once_and_sleeps_an_hour_at_most)

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -40,9 +41,12 @@ struct termios g_raw_mode;
 // ahead at each present: every cell the program drew is erased, colours,
 // mouse and cursor shape go back, and the cursor goes where the shell's next
 // output belongs. Two texts a generation: for an end and for a stop. The
-// handler reads the generation last completed.
-constexpr size_t restore_capacity = 16384;
-char g_restore[2][2][restore_capacity];
+// handler reads the generation last completed. Each generation's buffers
+// grow with the rows drawn (a row's erase takes at most restore_per_row
+// bytes), so no screen is too large to erase.
+constexpr size_t restore_per_row = 24, restore_fixed = 128;
+char* g_restore[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
+size_t g_restore_capacity[2] = {0, 0};
 volatile sig_atomic_t g_restore_which = 0;
 volatile sig_atomic_t g_restore_len[2][2] = {{0, 0}, {0, 0}};
 constexpr char default_restore[] = "\033[0m\033[?1006l\033[?1000l\033[?25h";
@@ -414,66 +418,129 @@ bool terminal_pc::shows_nothing(int row, int col, const shown_cell& s) const
 
 void terminal_pc::update_restore_text()
 {
-    std::string s = "\033[0m";
-    if (mouse_on_)
-        s += "\033[?1006l\033[?1000l";
-    if (shown_.cursor_shape != 0)
-        s += "\033[0 q";
-    // Every row's drawn cells, from the first to the last, erased; no row
-    // below the lowest one drawn holds any.
-    char buf[48];
-    int lowest = shown_.lowest_drawn > fresh_terminal_row() ? shown_.lowest_drawn : fresh_terminal_row();
-    int last_row = lowest < shown_.rows ? lowest : shown_.rows - 1;
-    for (int r = 0; r <= last_row; r++) {
-        int first = -1, last = -1;
-        for (int c = 0; c < shown_.cols; c++) {
-            const shown_cell& cell = shown_.cells[size_t(r) * size_t(shown_.cols) + size_t(c)];
-            if (shows_nothing(r, c, cell))
-                continue;
-            if (first < 0)
-                first = c;
-            last = c;
+    // Each row's drawn cells, from the first to the last, looked at again
+    // only in the rows drawn since the last time; no row below the lowest one
+    // drawn holds any.
+    // A new start of the renderer (a change of size) has drawn nothing yet.
+    const int rows = shown_.rows, cols = shown_.cols;
+    if (restore_generation_ != shown_.generation) {
+        restore_generation_ = shown_.generation;
+        restore_extent_.assign(size_t(rows), restore_span{-1, -1});
+    }
+    const int fresh = fresh_terminal_row();
+    int lowest = shown_.lowest_drawn > fresh ? shown_.lowest_drawn : fresh;
+    int last_row = lowest < rows ? lowest : rows - 1;
+    for (int r = shown_.touched_first; r <= shown_.touched_last && r < rows; r++) {
+        render_state::span& drawn = shown_.touched[size_t(r)];
+        if (drawn.from < 0)
+            continue;
+        // Cells outside the columns drawn are as they were: the old extent
+        // holds there, and only the columns drawn are looked at again, with
+        // what lies between them and the old extent's ends when needed.
+        const shown_cell* row = shown_.cells.data() + size_t(r) * size_t(cols);
+        auto drawn_at = [&](int c) { return !shows_nothing(r, c, row[c]); };
+        restore_span old = restore_extent_[size_t(r)], span{-1, -1};
+        const int a = drawn.from, b = drawn.to < cols ? drawn.to : cols;
+        if (old.first >= 0 && old.first < a) {
+            span.first = old.first;
+        } else {
+            for (int c = a; c < b && span.first < 0; c++)
+                if (drawn_at(c))
+                    span.first = c;
+            for (int c = b; c <= old.last && span.first < 0; c++)
+                if (drawn_at(c))
+                    span.first = c;
         }
-        if (first >= 0) {
-            int len = std::snprintf(buf, sizeof buf, "\033[%d;%dH\033[%dX", r + 1, first + 1, last - first + 1);
-            s.append(buf, size_t(len));
+        if (old.last >= b) {
+            span.last = old.last;
+        } else {
+            for (int c = b - 1; c >= a && span.last < 0; c--)
+                if (drawn_at(c))
+                    span.last = c;
+            for (int c = a - 1; old.first >= 0 && c >= old.first && span.last < 0; c--)
+                if (drawn_at(c))
+                    span.last = c;
+        }
+        if (span.first < 0 || span.last < 0)
+            span = restore_span{-1, -1};
+        restore_extent_[size_t(r)] = span;
+        drawn = render_state::span{};
+    }
+    shown_.touched_first = rows;
+    shown_.touched_last = -1;
+
+    const int next = 1 - g_restore_which;
+    const size_t need = restore_fixed + restore_per_row * size_t(last_row + 1);
+    if (g_restore_capacity[next] < need) {
+        // The handler reads only the other generation: this one is free.
+        for (int k = 0; k < 2; k++) {
+            delete[] g_restore[next][k];
+            g_restore[next][k] = new (std::nothrow) char[need];
+        }
+        g_restore_capacity[next] = g_restore[next][0] && g_restore[next][1] ? need : 0;
+        if (g_restore_capacity[next] == 0) {
+            // No memory: colours, mouse and cursor at least.
+            g_restore_len[next][0] = 0;
+            g_restore_len[next][1] = 0;
+            g_restore_which = next;
+            return;
         }
     }
+    char* text = g_restore[next][0];
+    size_t n = 0;
+    auto add = [&](const char* bytes, size_t len) {
+        std::memcpy(text + n, bytes, len);
+        n += len;
+    };
+    add("\033[m", 3);
+    if (mouse_on_)
+        add("\033[?1006l\033[?1000l", 16);
+    if (shown_.cursor_shape != 0)
+        add("\033[0 q", 5);
+    auto number = [&](int v) {
+        char digits[12];
+        size_t len = 0;
+        do {
+            digits[len++] = char('0' + v % 10);
+            v /= 10;
+        } while (v > 0 && len < sizeof digits);
+        while (len > 0)
+            text[n++] = digits[--len];
+    };
+    char buf[48];
+    for (int r = 0; r <= last_row; r++) {
+        const restore_span& span = restore_extent_[size_t(r)];
+        if (span.first < 0)
+            continue;
+        add("\033[", 2);
+        number(r + 1);
+        text[n++] = ';';
+        number(span.first + 1);
+        add("H\033[", 3);
+        number(span.last - span.first + 1);
+        text[n++] = 'X';
+    }
+    const size_t erase = n;
+    // A stop: below everything drawn, so the shell's next lines do not run
+    // into the picture that comes back.
+    char* stop = g_restore[next][1];
+    std::memcpy(stop, text, erase);
+    int row = lowest + 1;
+    restore_row_ = row < rows ? row : rows - 1;
+    int len = row >= rows ? std::snprintf(buf, sizeof buf, "\033[%dH\r\n\033[?25h", rows)
+                          : std::snprintf(buf, sizeof buf, "\033[%dH\033[?25h", row + 1);
+    std::memcpy(stop + erase, buf, size_t(len));
+    g_restore_len[next][1] = int(erase + size_t(len));
     // An end: the shell's next output where the program's own would go, on
     // the fresh row, never above what a command printed.
-    std::string end = s;
-    int row = fresh_terminal_row() >= 0 ? fresh_terminal_row() : 0, col = 0;
+    row = fresh_terminal_row() >= 0 ? fresh_terminal_row() : 0;
+    int col = 0;
     if (floor_row_ >= 0 && (floor_row_ > row || (floor_row_ == row && floor_col_ > col))) {
         row = floor_row_;
         col = floor_col_;
     }
-    int len = std::snprintf(buf, sizeof buf, "\033[%d;%dH\033[?25h", row + 1, col + 1);
-    end.append(buf, size_t(len));
-    // A stop: below everything drawn, so the shell's next lines do not run
-    // into the picture that comes back.
-    row = lowest + 1;
-    restore_row_ = row < shown_.rows ? row : shown_.rows - 1;
-    if (row >= shown_.rows)
-        len = std::snprintf(buf, sizeof buf, "\033[%dH\r\n", shown_.rows);
-    else
-        len = std::snprintf(buf, sizeof buf, "\033[%dH", row + 1);
-    s.append(buf, size_t(len));
-    s += "\033[?25h";
-
-    int next = 1 - g_restore_which;
-    const std::string* texts[2] = {&end, &s};
-    for (int k = 0; k < 2; k++) {
-        const std::string& t = *texts[k];
-        if (t.size() > restore_capacity) {
-            // A screen too large to erase cell by cell: colours, mouse and
-            // cursor at least.
-            std::memcpy(g_restore[next][k], default_restore, sizeof default_restore - 1);
-            g_restore_len[next][k] = int(sizeof default_restore - 1);
-            continue;
-        }
-        std::memcpy(g_restore[next][k], t.data(), t.size());
-        g_restore_len[next][k] = int(t.size());
-    }
+    add(buf, size_t(std::snprintf(buf, sizeof buf, "\033[%d;%dH\033[?25h", row + 1, col + 1)));
+    g_restore_len[next][0] = int(n);
     g_restore_which = next;
 }
 

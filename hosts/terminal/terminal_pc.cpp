@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -177,19 +178,26 @@ terminal_pc::~terminal_pc()
 // needs nothing else of the start.
 void terminal_pc::take_terminal()
 {
-    // Signals first: from raw mode on, every ending gives the terminal back.
+    // From raw mode on, every ending gives the terminal back: every signal
+    // is held until its handler is in place, and the handlers are set while
+    // the cursor request, sent first, travels.
+    sigset_t all, before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
+    if (tty_ >= 0) {
+        g_tty = tty_;
+        tcgetattr(tty_, &g_cooked);
+        decoder_.options.erase_is_bs = g_cooked.c_cc[VERASE] == 0x08;
+        // Enter comes as the terminal's own translation makes it.
+        decoder_.options.lf_is_enter = (g_cooked.c_iflag & ICRNL) != 0;
+        enter_raw();
+        if (!plain_)
+            begin_cursor_report();
+    }
     catch_signals();
-    if (tty_ < 0)
-        return;
-    g_tty = tty_;
-    tcgetattr(tty_, &g_cooked);
-    decoder_.options.erase_is_bs = g_cooked.c_cc[VERASE] == 0x08;
-    // Enter comes as the terminal's own translation makes it.
-    decoder_.options.lf_is_enter = (g_cooked.c_iflag & ICRNL) != 0;
-    catch_job_control();
-    enter_raw();
-    if (!plain_)
-        begin_cursor_report();
+    if (tty_ >= 0)
+        catch_job_control();
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void terminal_pc::start_terminal()

@@ -217,6 +217,13 @@ private:
     // Where the terminal's cursor goes when it is given back in a hurry (a
     // stop); a report asked for after a stop tells whether the shell wrote below.
     int restore_row_ = -1;
+    // Per row, the first and last cell the restore text erases (-1: none),
+    // for the renderer's generation restore_generation_.
+    struct restore_span {
+        int first, last;
+    };
+    std::vector<restore_span> restore_extent_;
+    unsigned restore_generation_ = 0;
     int stops_seen_ = 0;
 
     std::string program_;

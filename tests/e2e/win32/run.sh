@@ -113,6 +113,13 @@ start f3
 e2e_wait_for "F3 to go on" && e2e_keys F3
 finished && expect_results "f3 code=153" && expect_console_back
 
+CASE=f3_static
+start f3_static
+# A key passed over and F3 typed at once: the standing wait takes the
+# first, and the second, already in the buffer, ends it.
+e2e_wait_for "F3 to go on" && e2e_keys x F3
+finished && expect_results "f3_static code=153"
+
 CASE=ctrl_c
 start ctrl_c
 e2e_wait_for "Control-Break" && e2e_ok "ctrl_c: the break box shows"
