@@ -21,6 +21,10 @@ done
 command -v wine > /dev/null 2>&1 || { echo "win32: wine is not installed" >&2; exit 2; }
 command -v tmux > /dev/null 2>&1 || { echo "win32: tmux is not installed" >&2; exit 2; }
 
+# The version the build was made with, as --version prints it.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || { echo "win32: no project version in $build/CMakeCache.txt" >&2; exit 2; }
+
 # The speaker stays silent (a case that listens records it to a WAV file).
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all KLIV_SPEAKER=off
 E2E_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/kliv-wine.XXXXXX") || exit 2
@@ -160,9 +164,9 @@ usage code=2
 minipause code=0
 adscreen code=0
 usage_console code=2" && expect_console_back
-e2e_expect_eq "shell_answers: kliv --version > file" "kliv 0.2.0<CR>" "$(bytes version.txt)"
-e2e_expect_eq "shell_answers: minipause --version > file" "minipause 0.2.0<CR>" "$(bytes minipause.txt)"
-e2e_expect_eq "shell_answers: adscreen --version > file" "adscreen 0.2.0<CR>" "$(bytes adscreen.txt)"
+e2e_expect_eq "shell_answers: kliv --version > file" "kliv $version<CR>" "$(bytes version.txt)"
+e2e_expect_eq "shell_answers: minipause --version > file" "minipause $version<CR>" "$(bytes minipause.txt)"
+e2e_expect_eq "shell_answers: adscreen --version > file" "adscreen $version<CR>" "$(bytes adscreen.txt)"
 e2e_expect_eq "shell_answers: kliv --help > file: the usage text" \
     "Usage: kliv [OPTION]... [--] [TEXT]...<CR>" "$(bytes help.txt | cut -d'|' -f1)"
 e2e_expect_eq "shell_answers: every line of the help ends with CR LF" 0 \
