@@ -9,7 +9,7 @@
 #   tools/setup.sh --check  # only say what is missing; exit 1 if anything is
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-list=$here/packages.list
+list=${KLIV_PACKAGE_LIST:-$here/packages.list}  # another list: for the tests of this script
 check_only=no
 [ "${1:-}" = --check ] && check_only=yes
 
