@@ -12,12 +12,13 @@
 # chroot need it); it takes a while: the first make test installs Wine, the
 # cross compilers and lintian and builds everything four times.
 #
-#   tools/fresh-machine-test.sh [-r ROOT] [-m MIRROR] [-s STEPS] [-j JOBS]
+#   tools/fresh-machine-test.sh [-r ROOT] [-m MIRROR] [-s STEPS] [-t TARGETS] [-j JOBS]
 #     -r ROOT    the folder of the new root (default: /var/tmp/kliv-fresh-root);
 #                an existing root made by this script is used as it is
 #     -m MIRROR  the Debian mirror (default: the first deb.debian.org-style
 #                URI of this machine's apt sources, else http://deb.debian.org/debian)
 #     -s STEPS   the steps to run, of 1 2 3 (default: 123)
+#     -t TARGETS what steps 2 and 3 make (default: test; e.g. "test-win32 test-package")
 #     -j JOBS    build jobs of each make (default: 8)
 #
 # Logs go to ROOT/../kliv-fresh-logs: run.log, test.log, test-a.log,
@@ -27,14 +28,16 @@ set -euo pipefail
 root=/var/tmp/kliv-fresh-root
 mirror=
 steps=123
+targets=test
 jobs=8
-while getopts "r:m:s:j:" opt; do
+while getopts "r:m:s:t:j:" opt; do
     case $opt in
         r) root=$OPTARG ;;
         m) mirror=$OPTARG ;;
         s) steps=$OPTARG ;;
+        t) targets=$OPTARG ;;
         j) jobs=$OPTARG ;;
-        *) sed -n '2,24p' "$0" >&2; exit 2 ;;
+        *) sed -n '2,25p' "$0" >&2; exit 2 ;;
     esac
 done
 [ "$(id -u)" -eq 0 ] || { echo "fresh-machine-test: run as root (debootstrap, chroot)" >&2; exit 2; }
@@ -117,7 +120,7 @@ fi
 if [[ $steps == *2* ]]; then
     [ -d "$root/root/kliv" ] || clone kliv
     [ -f "$logs/packages.before" ] || in_root "dpkg-query -W -f='\${Package}\n' | sort" > "$logs/packages.before"
-    timed "make test" "$logs/test.log" "cd /root/kliv && make test JOBS=$jobs < /dev/null" || failed=1
+    timed "make $targets" "$logs/test.log" "cd /root/kliv && make $targets JOBS=$jobs < /dev/null" || failed=1
     in_root "dpkg-query -W -f='\${Package}\n' | sort" > "$logs/packages.after"
     comm -13 "$logs/packages.before" "$logs/packages.after" > "$logs/packages.txt"
     echo "make test installed $(wc -l < "$logs/packages.txt") packages (their names: $logs/packages.txt);" \
@@ -128,9 +131,9 @@ if [[ $steps == *3* ]]; then
     [ -d "$root/root/kliv" ] || clone kliv
     clone kliv-b
     # Two make test runs side by side, each in its own clone.
-    timed "make test (a), beside (b)" "$logs/test-a.log" "cd /root/kliv && make test JOBS=$jobs < /dev/null" &
+    timed "make $targets (a), beside (b)" "$logs/test-a.log" "cd /root/kliv && make $targets JOBS=$jobs < /dev/null" &
     a=$!
-    timed "make test (b), beside (a)" "$logs/test-b.log" "cd /root/kliv-b && make test JOBS=$jobs < /dev/null" &
+    timed "make $targets (b), beside (a)" "$logs/test-b.log" "cd /root/kliv-b && make $targets JOBS=$jobs < /dev/null" &
     b=$!
     wait "$a" || failed=1
     wait "$b" || failed=1
