@@ -45,9 +45,13 @@ harness=$(bench_tool "$build" bench/ptybench.cpp)
 [ -n "$trace_dir" ] && mkdir -p "$trace_dir"
 
 # --- the runs ----------------------------------------------------------------------
-names=("minipause" "kliv (scrolling)" "kliv /D0 (no step delay)" "kliv /F (display file)" "kliv /P (pause-scrolling)" "kliv /N (silent)")
-commands=("minipause" "kliv" "kliv /D0" "kliv /Fprose.txt" "kliv /P" "kliv /N")
-files=("minipause" "kliv" "kliv-D0" "kliv-F" "kliv-P" "kliv-N")
+names=("minipause" "kliv (scrolling)" "kliv /D0 (no step delay)" "kliv /F (display file)" "kliv /P (pause-scrolling)"
+       "kliv /P \$t (the time)" "kliv /P \$R (countdown)" "kliv /N (silent)")
+# The standing text with the time and with the countdown: each is redrawn
+# once a second, and the wait sleeps in between.
+commands=("minipause" "kliv" "kliv /D0" "kliv /Fprose.txt" "kliv /P"
+          'kliv /P /T3600 Time is $t' 'kliv /P /T3600 Going on in $R s' "kliv /N")
+files=("minipause" "kliv" "kliv-D0" "kliv-F" "kliv-P" "kliv-P-time" "kliv-P-countdown" "kliv-N")
 # The display file of /F: prose, its words and blanks scrolling through the
 # whole field, which is then rewritten on every step. Runs start in its folder.
 work=$(mktemp -d "${TMPDIR:-/tmp}/kliv-bench.XXXXXX")

@@ -106,6 +106,21 @@ TEST_F(host_paths, a_new_file_is_found_after_the_listings_are_forgotten)
     EXPECT_EQ(hosts::host_path(dos + "\\HELP\\LATER.TXT", {}), r + "/Help/Later.txt");
 }
 
+// A listing kept is not trusted once its folder changed: a folder removed
+// and made again (which may get the old one's identity) is listed afresh.
+TEST_F(host_paths, a_folder_made_again_is_listed_afresh)
+{
+    const std::string r = root.string();
+    fs::create_directories(root / "Again");
+    std::ofstream(root / "Again" / "Old.txt") << "x";
+    EXPECT_EQ(hosts::host_path(r + "/AGAIN/OLD.TXT", {}), r + "/Again/Old.txt");
+    fs::remove_all(root / "Again");
+    fs::create_directories(root / "Again");
+    std::ofstream(root / "Again" / "New.txt") << "x";
+    EXPECT_EQ(hosts::host_path(r + "/AGAIN/NEW.TXT", {}), r + "/Again/New.txt");
+    EXPECT_EQ(hosts::host_path(r + "/AGAIN/OLD.TXT", {}), r + "/Again/OLD.TXT");
+}
+
 #ifndef _WIN32
 // A folder reached by thousands of links is listed once, and what is kept
 // stays bounded: a folder of more names than the bound is looked in, not kept.

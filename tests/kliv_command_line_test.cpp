@@ -446,6 +446,22 @@ TEST(kliv_long_options_run, default_and_print_answer_for_the_script)
         {{"--print", "--until=15:30"}, "", true, 202, "\n"},
         {{"--print", "--keys=YN"}, "wait:5 break", true, 200, ""},
         {{"--print", "--keys=YN", "--default=Y"}, "", false, 0, "Y\n"},
+        // Enter takes the default, unless the list has Enter of its own; without
+        // a default it is lost as any key outside the list.
+        {{"--keys=YN", "--timeout=9", "--default=N"}, "wait:5 key:Enter", true, 'N', ""},
+        {{"/KYN", "/T9", "--default=y"}, "wait:5 key:Enter", true, 'Y', ""},
+        {{"--keys=YN[Enter]", "--default=N"}, "wait:5 key:Enter", true, 13, ""},
+        {{"--keys=YN"}, "wait:5 key:Enter wait:5 key:n", true, 'N', ""},
+        {{"--keys=YN", "--timeout=9", "--default=N"}, "wait:5 key:Esc wait:5 key:y", true, 'Y', ""},
+        {{"--keys=YN[Esc]", "--default=Y"}, "wait:5 key:Esc", true, 27, ""},
+        {{"--keys=YN", "--default=N"}, "wait:3 key:Enter", false, 'N', ""},
+        // --print names them.
+        {{"--print", "--keys=YN[Esc]", "--default=Y"}, "wait:5 key:Esc", true, 0, "Esc\n"},
+        {{"--print", "--keys=YN", "--default=Y"}, "wait:5 key:Enter", true, 0, "Y\n"},
+        {{"--print", "--keys=Y[Enter]"}, "wait:5 key:Enter", true, 0, "Enter\n"},
+        {{"--print", "--keys=[Tab][Space][Bksp]"}, "wait:5 key:Tab", true, 0, "Tab\n"},
+        {{"--print", "--keys=[Tab][Space][Bksp]"}, "wait:5 key:Space", true, 0, "Space\n"},
+        {{"--print", "--keys=[Tab][Space][Bksp]"}, "wait:5 key:Backspace", true, 0, "Bksp\n"},
     };
     for (const answer_case& c : cases) {
         vpc::config cfg = config_with_args(c.a, {}, c.input);

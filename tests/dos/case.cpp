@@ -2,8 +2,10 @@
 // its keys fed by the int 16h hook of feeder.S whenever it waits, and
 // writes what the run left: "exit N keys K cursor R,C size ROWSxCOLS snap S",
 // a line end, the screen's cells (character, attribute) from video memory,
-// and with S = 1 the screen as it stood when the first key went in. Usage: CASE OUTFILE KEYFILE PROGRAM [ARGUMENTS...]; KEYFILE holds
-// the keys as words (character, scan code), "-" for none.
+// and with S = 1 the screen as it stood when the first key went in. Usage:
+// CASE OUTFILE KEYFILE [@HH:MM:SS] [+N] PROGRAM [ARGUMENTS...]; KEYFILE holds
+// the keys as words (character, scan code), "-" for none; @ sets the clock
+// first, +N takes the picture before key N (from 0) instead of the first.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +15,8 @@
 extern "C" {
 void feeder_entry();
 extern uint32_t feeder_old;
-extern uint16_t feeder_keys[32], feeder_count, feeder_next, feeder_settle, feeder_snap_bytes, feeder_snapped;
+extern uint16_t feeder_keys[32], feeder_count, feeder_next, feeder_settle, feeder_snap_bytes, feeder_snapped,
+    feeder_snap_at;
 extern uint8_t feeder_snap[80 * 50 * 2];
 [[noreturn]] void dos_runtime_abort()
 {
@@ -77,6 +80,13 @@ extern "C" int dos_main()
         dos::pokew(0x40, 0x6E, uint16_t(ticks >> 16));
         dos::pokeb(0x40, 0x70, 0);
         dos::sti();
+        program = next_word(p);
+    }
+    if (program && program[0] == '+') {
+        unsigned n = 0;
+        for (const char* t = program + 1; *t >= '0' && *t <= '9'; t++)
+            n = n * 10 + unsigned(*t - '0');
+        feeder_snap_at = uint16_t(n);
         program = next_word(p);
     }
     if (!out || !keys || !program)

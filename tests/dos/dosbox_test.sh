@@ -37,7 +37,9 @@ env_args=(--env 'PATH=C:\' --env 'COMSPEC=Z:\COMMAND.COM')
 # for one that stands still), ran (the end screen, where the command that
 # kliv ran has written "hi" on the cursor's row 0, which the virtual PC only
 # traces), clock (the picture of the wait shows a time and a date in their
-# formats: DOSBox's clock is the host's), none (only the exit code)
+# formats: DOSBox's clock is the host's), countdown:LO-HI (the picture of the
+# wait shows a countdown <N> with LO <= N <= HI: the seconds DOSBox took are
+# its own), none (only the exit code)
 cases=(
   "default|kliv||x|end|0"
   "timeout|kliv|/T2||end|1"
@@ -55,6 +57,14 @@ cases=(
   "system variables|kliv|/P \$P \$v \$%PATH% \$%COMSPEC%|x|snap|0"
   "free space|kliv|/P \$FA \$FB \$FC \$FK \$FM \$FP|x|snap|0"
   "clock variables|kliv|/P \$t \$d|x|clock|0"
+  # The countdown of the time-out as the wait begins, and twenty ignored keys
+  # later (each fed after the program has idled a while): it has gone down.
+  # Enter answers the default, Esc of the list gives 27.
+  "countdown at the start|kliv|/P /T30 /KYN --default=N Going on <\$R> s|x Enter|countdown:28-30|78"
+  "countdown later|kliv|/P /T30 /KYN --default=N Going on <\$R> s|x x x x x x x x x x x x x x x x x x x x Enter|countdown:1-27|78"
+  "countdown to a clock time|kliv|/P /KYN /H15:30 Half past in <\$R> s|x|countdown:1-2|202"
+  "enter takes the default|kliv|/T30 /KYN --default=N Delete? \$R s|x Enter|end|78"
+  "esc in the list|kliv|/KYN[Esc] Stop? (Esc)|x Enter Esc|end|27"
   "command first|kliv|/E(ECHO hi) /T1||ran|1"
   "ctrl-c|kliv||C-c|end|200"
   "break handed on|kliv|/A waiting|C-c|end|3"
@@ -97,6 +107,9 @@ for bat in RUN MONO CGA; do
       fi
       when=""
       [ "$name" = "clock time" ] && when=@15:29:58
+      [ "$name" = "countdown to a clock time" ] && when=@15:29:58
+      # The picture before the last key.
+      [ "$name" = "countdown later" ] && when=+20
       printf 'SET KLIV_FIGURES=C:\\F%d.TXT\r\n' "$i"
       printf 'CLS\r\n'
       # The command tail goes through a file: the batch file would expand "%".
@@ -202,6 +215,16 @@ for c in "${cases[@]}"; do
         failed=1
         continue
       fi
+      ;;
+    countdown:*)
+      range=${compare#countdown:}
+      shown=$(sed -n '/^--- snap text/,/^--- snap attr/p' "$work/dos$i.txt" | grep -oE '<[ 0-9]+>' | head -1 | tr -d '<> ')
+      if [ -z "$shown" ] || [ "$shown" -lt "${range%-*}" ] || [ "$shown" -gt "${range#*-}" ]; then
+        echo "FAIL $name: the waiting screen shows the countdown [$shown], not ${range%-*} to ${range#*-}"
+        failed=1
+        continue
+      fi
+      fig="countdown $shown${fig:+, $fig}"
       ;;
     snap)
       if ! grep -q '^--- snap text' "$work/dos$i.txt"; then

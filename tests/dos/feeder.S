@@ -3,10 +3,12 @@
 # enough of them in a row (the program is idle in a wait) it puts the next
 # key of its list into the BIOS queue through function 05h. So each key goes
 # in when the program waits for one, never at a fixed time. Before the first
-# key it copies the screen as it stands: the picture of the program waiting.
+# key (or the key feeder_snap_at counts from 0) it copies the screen as it
+# stands: the picture of the program waiting.
         .code16
         .text
         .globl feeder_entry, feeder_old, feeder_keys, feeder_count, feeder_next, feeder_settle
+        .globl feeder_snap_at
 feeder_entry:
         pushfw
         cmpb $0x01, %ah
@@ -31,8 +33,8 @@ feeder_entry:
         movw %cs:feeder_next, %bx
         cmpw %cs:feeder_count, %bx
         jae 2f
-        testw %bx, %bx
-        jnz 4f
+        cmpw %cs:feeder_snap_at, %bx
+        jne 4f
         call take_snapshot
 4:      shlw $1, %bx
         movw %cs:feeder_keys(%bx), %cx
@@ -90,6 +92,8 @@ feeder_idle:
         .word 0
 feeder_settle:
         .word 8
+feeder_snap_at:
+        .word 0
 feeder_count:
         .word 0
 feeder_next:

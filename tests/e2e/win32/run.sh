@@ -279,6 +279,23 @@ while [ "$(date +%S)" -ge 55 ]; do sleep 0.2; done
 start clock_time "$(date +%H:%M)"
 finished && expect_results "clock_time code=202"
 
+CASE=countdown_keys
+start countdown_keys
+# The standing countdown moves on, its digits alone; Enter takes the default.
+row='Delete\? \(y/N\) - no in [0-9]+ s'
+e2e_expect_countdown_moves "countdown_keys: standing" "$row"
+e2e_keys Enter
+# The scrolling one changes in view; Esc of the list answers.
+text='Esc gives 27, [0-9]+ s left'
+if seen=$(e2e_wait_match "$text") && now=$(e2e_wait_match "$text" "$seen"); then
+    e2e_ok "countdown_keys: the scrolling countdown changes ([$seen], then [$now])"
+else
+    e2e_fail "countdown_keys: the scrolling countdown changes"
+fi
+e2e_keys Escape
+finished && expect_results "enter_default code=78
+esc code=27" && expect_console_back
+
 # --- the example batch files ------------------------------------------------------
 examples=$here/../../../examples
 
@@ -287,6 +304,13 @@ start "$examples/yes_no"
 e2e_wait_for "Overwrite report.txt (y o" && e2e_keys y
 e2e_wait_for "Overwriting report.txt." && e2e_ok "yes_no.bat: y overwrites"
 finished && e2e_expect "yes_no.bat: report.txt written" test -s "$E2E_WORK/report.txt"
+
+CASE=timed_yes_no.bat
+start "$examples/timed_yes_no" 30
+# Enter takes the default, N, while the countdown runs.
+e2e_wait_match 'No in [0-9]+ s' > /dev/null && e2e_keys Enter
+e2e_wait_for "Keeping the old logs." && e2e_ok "timed_yes_no.bat: Enter keeps the logs"
+finished
 
 CASE=menu.bat
 start "$examples/menu"
