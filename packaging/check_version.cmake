@@ -3,22 +3,22 @@
 # log's newest entry, the manual pages' headers and version lines, and the
 # README's --version line and package names.
 set(failed 0)
-macro(expect_version file regex)
+function(expect_version file regex)
   file(STRINGS ${SOURCE}/${file} hits REGEX "${regex}")
   if(NOT hits)
     message(SEND_ERROR "${file}: nothing matches ${regex}")
-    set(failed 1)
+    set(failed 1 PARENT_SCOPE)
   endif()
   foreach(hit ${hits})
     string(REGEX MATCHALL "[0-9]+\\.[0-9]+\\.[0-9]+" versions "${hit}")
     foreach(v ${versions})
       if(NOT v STREQUAL VERSION)
         message(SEND_ERROR "${file}: version ${v}, not ${VERSION}: ${hit}")
-        set(failed 1)
+        set(failed 1 PARENT_SCOPE)
       endif()
     endforeach()
   endforeach()
-endmacro()
+endfunction()
 
 # The newest entry is the first line of the change log.
 file(STRINGS ${SOURCE}/packaging/changelog first LIMIT_COUNT 1)
