@@ -106,13 +106,6 @@ inline regs call(int n, regs r)
     return r;
 }
 
-// Interrupt n with the registers most BIOS calls take (one copy of the
-// record's set-up for every caller).
-__attribute__((noinline)) inline regs bios(int n, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0)
-{
-    return call(n, regs{.ax = ax, .bx = bx, .cx = cx, .dx = dx});
-}
-
 // A DOS call (int 21h) with the registers most calls take.
 inline regs int21(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0, uint16_t si = 0)
 {

@@ -112,8 +112,8 @@ dos_pc::dos_pc()
     read_screen();
     // A colour adapter that is neither an EGA nor one that answers the
     // display combination call (VGA, MCGA) is a CGA.
-    regs ega = bios(0x10, 0x1200, 0x0010);
-    regs combination = bios(0x10, 0x1A00);
+    regs ega = call(0x10, regs{.ax = 0x1200, .bx = 0x0010});
+    regs combination = call(0x10, regs{.ax = 0x1A00});
     cga_ = video_.mode != 7 && (ega.bx & 0xFF) == 0x10 && (combination.ax & 0xFF) != 0x1A;
     start_mode_ = video_.mode;
     start_cursor_start_ = video_.cursor_start;
@@ -127,13 +127,13 @@ uint16_t dos_pc::video_segment() const { return video_.mode == 7 ? 0xB000 : 0xB8
 
 void dos_pc::read_screen()
 {
-    regs r = bios(0x10, 0x0F00);
+    regs r = call(0x10, regs{.ax = 0x0F00});
     uint8_t mode = uint8_t(r.ax & 0x7F);
     int cols = r.ax >> 8;
     real_page_ = uint8_t(r.bx >> 8);
-    regs ega = bios(0x10, 0x1200, 0x0010);
+    regs ega = call(0x10, regs{.ax = 0x1200, .bx = 0x0010});
     int rows = (ega.bx & 0xFF) != 0x10 ? peekb(bios_data, 0x84) + 1 : 25;
-    uint16_t equipment = uint16_t(bios(0x11, 0).ax);
+    uint16_t equipment = uint16_t(call(0x11, regs{}).ax);
     bool colour = (equipment & 0x30) != 0x30;
     if (mode != 7 && mode > 3)
         mode = 3;  // a graphics mode: the programs draw nothing there but keep the model
@@ -141,7 +141,7 @@ void dos_pc::read_screen()
     pc::video_init(video_, mode, rows, cols, colour);
     uint16_t start = peekw(bios_data, 0x4E);
     far_read(video_segment(), start, video_.cells.data(), video_.cells.size() * 2);
-    regs c = bios(0x10, 0x0300, uint16_t(real_page_ << 8));
+    regs c = call(0x10, regs{.ax = 0x0300, .bx = uint16_t(real_page_ << 8)});
     video_.cursor[0].row = int16_t(c.dx >> 8);
     video_.cursor[0].col = int16_t(c.dx & 0xFF);
     video_.cursor_start = uint8_t(c.cx >> 8);
@@ -187,12 +187,12 @@ void dos_pc::present()
     video_.pending_scroll = 0;
     const pc::cursor_pos& cur = video_.cursor[0];
     if (cur.row != shown_row_ || cur.col != shown_col_) {
-        bios(0x10, 0x0200, uint16_t(real_page_ << 8), 0, uint16_t(cur.row << 8 | uint8_t(cur.col)));
+        call(0x10, regs{.ax = 0x0200, .bx = uint16_t(real_page_ << 8), .dx = uint16_t(cur.row << 8 | uint8_t(cur.col))});
         shown_row_ = cur.row;
         shown_col_ = cur.col;
     }
     if (video_.cursor_start != shown_cursor_start_ || video_.cursor_end != shown_cursor_end_) {
-        bios(0x10, 0x0100, 0, uint16_t(video_.cursor_start << 8 | video_.cursor_end));
+        call(0x10, regs{.ax = 0x0100, .cx = uint16_t(video_.cursor_start << 8 | video_.cursor_end)});
         shown_cursor_start_ = video_.cursor_start;
         shown_cursor_end_ = video_.cursor_end;
     }
@@ -202,9 +202,9 @@ bool dos_pc::set_video_mode(uint8_t mode, int rows)
 {
     if (mode != 3 && mode != 7)
         return false;
-    bios(0x10, mode);
+    call(0x10, regs{.ax = mode});
     if (rows > 25)
-        bios(0x10, 0x1112);  // the 8x8 font: 43 rows on EGA, 50 on VGA
+        call(0x10, regs{.ax = 0x1112, .bx = 0});  // the 8x8 font: 43 rows on EGA, 50 on VGA
     read_screen();
     return video_.rows == rows;
 }
@@ -212,14 +212,14 @@ bool dos_pc::set_video_mode(uint8_t mode, int rows)
 void dos_pc::beep()
 {
     present();
-    bios(0x10, 0x0E07, uint16_t(real_page_ << 8));
+    call(0x10, regs{.ax = 0x0E07, .bx = uint16_t(real_page_ << 8)});
 }
 
 // --- keyboard -------------------------------------------------------------------
 
 bool dos_pc::key_peek_now(pc::key_code& k)
 {
-    regs r = bios(0x16, uint16_t(enhanced_ ? 0x1100 : 0x0100));
+    regs r = call(0x16, regs{.ax = uint16_t(enhanced_ ? 0x1100 : 0x0100)});
     if (r.zero())
         return false;
     k.ch = uint8_t(r.ax & 0xFF);
@@ -246,7 +246,7 @@ pc::key_code dos_pc::key_read()
             break;
         idle_since(tick, tail, dos_mouse_head);
     }
-    regs r = bios(0x16, uint16_t(enhanced_ ? 0x1000 : 0x0000));
+    regs r = call(0x16, regs{.ax = uint16_t(enhanced_ ? 0x1000 : 0x0000)});
     k.ch = uint8_t(r.ax & 0xFF);
     k.scan = uint8_t(r.ax >> 8);
     return k;
@@ -258,7 +258,7 @@ int dos_pc::mouse_reset()
 {
     if (peekl(0, 0x33 * 4) == 0)
         return -2;
-    regs r = bios(0x33, 0);
+    regs r = call(0x33, regs{});
     if (r.ax != 0xFFFF)
         return -2;
     return r.bx == 0xFFFF ? 2 : r.bx;
@@ -564,7 +564,7 @@ void dos_pc::break_default()
 {
     present();
     give_back(false);
-    bios(0x16, 0x0500, 0, 0x2E03);
+    call(0x16, regs{.ax = 0x0500, .cx = 0x2E03});
     int21(0x0B00);
     int21(0x4C03);
     for (;;) {
@@ -624,7 +624,7 @@ const uint8_t* dos_pc::dos_memory(uint32_t address, size_t n)
     return to;
 }
 
-uint16_t dos_pc::bios_memory_kb() { return bios(0x12, 0).ax; }
+uint16_t dos_pc::bios_memory_kb() { return call(0x12, regs{}).ax; }
 uint16_t dos_pc::psp_segment() { return dos_psp_seg; }
 
 // --- ways out -------------------------------------------------------------------------
@@ -652,8 +652,8 @@ void dos_pc::give_back(bool whole)
     hook_vectors(false);
     if (whole) {
         if (video_.mode != start_mode_)
-            bios(0x10, start_mode_);
-        bios(0x10, 0x0100, 0, uint16_t(start_cursor_start_ << 8 | start_cursor_end_));
+            call(0x10, regs{.ax = start_mode_});
+        call(0x10, regs{.ax = 0x0100, .cx = uint16_t(start_cursor_start_ << 8 | start_cursor_end_)});
     }
 }
 
