@@ -28,22 +28,11 @@ while getopts "b:n:h" opt; do
   esac
 done
 case $build in /*) ;; *) build=$PWD/$build ;; esac
-if [ "$build" = "$root/build-win32" ]; then
-  (cd "$root" && cmake --preset win32 >/dev/null && cmake --build --preset win32 ${JOBS:+-j "$JOBS"} >/dev/null)
-fi
+. "$root/bench/wine_lib.sh"
+wine_bench_setup "$build" wine-frame
 for f in kliv.exe minipause.exe adscreen.exe bench-tools/first_frame_floor.exe bench-tools/first_frame_launch.exe; do
   [ -e "$build/$f" ] || { echo "$build/$f is missing; build the win32 preset first" >&2; exit 2; }
 done
-
-export WINEPREFIX=$build/wineprefix WINEDEBUG=-all
-work=$(mktemp -d "${TMPDIR:-/tmp}/kliv-wine-frame.XXXXXX")
-socket=kliv-wine-frame-$$
-export TMUX_TMPDIR=$work
-unset TMUX TMUX_PANE
-t() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() { t kill-server >/dev/null 2>&1 || true; wineserver -k >/dev/null 2>&1 || true; rm -rf "$work"; }
-trap cleanup EXIT
-wine cmd /c echo ready >"$work/ready" 2>/dev/null
 cp "$build"/kliv.exe "$build"/minipause.exe "$build"/adscreen.exe \
    "$build"/bench-tools/first_frame_floor.exe "$build"/bench-tools/first_frame_launch.exe "$work/"
 
