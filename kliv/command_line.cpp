@@ -12,7 +12,7 @@
 #include "pc/dos.h"
 
 #ifndef KLIV_VERSION
-#define KLIV_VERSION "0.0.0"
+#error "KLIV_VERSION is the project's version, defined by the build"
 #endif
 
 namespace kliv {
@@ -136,6 +136,12 @@ void read_command_line(command_line& cl, int argc, const char* const* argv, cons
     cl = command_line{};
     cl.argc = argc;
     cl.argv = argv;
+    // "-h" alone is --help, as with every other tool.
+    if (argc == 1 && std::strcmp(argv[0], "-h") == 0) {
+        cl.from_tail = false;
+        cl.answer = command_answer::help;
+        return;
+    }
     for (int i = 0; i < argc; ++i)
         if (starts_with_dashes(argv[i]))
             cl.from_tail = false;

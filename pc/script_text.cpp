@@ -5,7 +5,7 @@
 #include <cstring>
 
 #ifndef KLIV_VERSION
-#define KLIV_VERSION "0.0.0"
+#error "KLIV_VERSION is the project's version, defined by the build"
 #endif
 
 namespace pc {

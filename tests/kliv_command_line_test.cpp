@@ -364,6 +364,7 @@ TEST(kliv_long_options_run, help_and_version_are_text_with_nothing_drawn)
             {kliv::run, {"--help"}, {"Usage: kliv [OPTION]... [--] [TEXT]...", "--timeout=SECONDS",
                                      "Exit codes:", "Examples:", "--default=N"}},
             {kliv::run, {"/T3", "--help", "--timout"}, {"Usage: kliv"}},
+            {kliv::run, {"-h"}, {"Usage: kliv [OPTION]... [--] [TEXT]...", "Exit codes:"}},
             {kliv::run, {"--version"}, {"kliv " KLIV_VERSION "\n"}},
             {minipause::run, {"--help"}, {"Usage: minipause", "Exit codes"}},
             {minipause::run, {"--version"}, {"minipause " KLIV_VERSION "\n"}},
@@ -399,7 +400,7 @@ TEST(kliv_long_options_run, help_and_version_are_text_with_nothing_drawn)
     std::string screen;
     for (const std::string& row : v.screen_text())
         screen += row;
-    EXPECT_NE(screen.find("2.7"), std::string::npos);
+    EXPECT_NE(screen.find("Revision:   " KLIV_VERSION), std::string::npos);
     vpc::config mp = config_with_args({"--help", "me"}, {}, "wait:60 key:Space");
     mp.snaps = {22};
     vpc::virtual_pc p(mp);

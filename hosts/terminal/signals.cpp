@@ -35,6 +35,7 @@ volatile sig_atomic_t g_resumed = 0;
 volatile sig_atomic_t g_stops = 0;  // stops that gave the terminal back first
 volatile sig_atomic_t g_winch = 0;
 volatile sig_atomic_t g_raw = 0;
+volatile sig_atomic_t g_plain = 0;  // plain lines: nothing to erase, no modes to send
 struct termios g_raw_mode;
 // The bytes that give the terminal and the screen back at a signal, made
 // ahead at each present: every cell the program drew is erased, colours,
@@ -75,10 +76,13 @@ void emergency_restore(bool stop)
         return;
     int which = g_restore_which;
     int len = g_restore_len[which][stop ? 1 : 0];
-    if (len > 0)
+    if (g_plain) {
+        // Plain lines: nothing was drawn, no mode was sent.
+    } else if (len > 0) {
         write_all_fd(g_tty, g_restore[which][stop ? 1 : 0], size_t(len));
-    else
+    } else {
         write_all_fd(g_tty, default_restore, sizeof default_restore - 1);
+    }
     tcsetattr(g_tty, TCSADRAIN, &g_cooked);
 }
 
@@ -278,9 +282,11 @@ void terminal_pc::enter_raw()
     if (tty_ < 0)
         return;
     g_raw_mode = g_cooked;
-    // Keys arrive one by one, unechoed, Enter as CR; the interrupt, quit and
-    // suspend keys keep their signals so a calling script sees them too.
-    g_raw_mode.c_iflag &= ~tcflag_t(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+    // Keys arrive one by one, unechoed; the interrupt, quit and suspend keys
+    // keep their signals so a calling script sees them too. The terminal's
+    // own translation of Enter stays: what the program does not read (keys
+    // typed ahead for the script's next read) is as the terminal made it.
+    g_raw_mode.c_iflag &= ~tcflag_t(IGNCR | IXON | ISTRIP);
     g_raw_mode.c_lflag &= ~tcflag_t(ICANON | ECHO | ECHONL | IEXTEN);
     g_raw_mode.c_lflag |= ISIG;
     g_raw_mode.c_cc[VMIN] = 1;
@@ -288,6 +294,7 @@ void terminal_pc::enter_raw()
     tcsetattr(tty_, TCSADRAIN, &g_raw_mode);
     raw_ = true;
     g_raw = 1;
+    g_plain = plain_ ? 1 : 0;
 }
 
 void terminal_pc::leave_raw()
@@ -305,6 +312,11 @@ void terminal_pc::give_back(bool final_position)
 {
     if (tty_ < 0 || !raw_)
         return;
+    if (plain_) {
+        print_plain_rows();  // what stays, as lines
+        leave_raw();
+        return;
+    }
     present();
     out_.clear();
     render_plain(shown_, out_);
@@ -314,24 +326,20 @@ void terminal_pc::give_back(bool final_position)
     }
     render_own_cursor_style(shown_, out_);
     const pc::cursor_pos& cur = video_.cursor[video_.active_page];
-    int row = cur.row, col = cur.col;
+    int row = cur.row - view_top_, col = cur.col;
     if (final_position) {
-        // A program that blanked its prompt on the fresh row and stands at
-        // the start of the next one: the next output starts on the fresh row,
-        // as it would after the echoed command on the PC.
-        if (fresh_row_ >= 0 && row == fresh_row_ + 1 && col == 0) {
-            bool blank = true;
-            for (int c = 0; c < video_.cols && blank; c++)
-                blank = render_is_plain_blank(pc::video_at(video_, video_.active_page, fresh_row_, c));
-            if (blank)
-                row = fresh_row_;
-        }
-        // Never above what a command printed.
-        if (floor_row_ >= 0 && (floor_row_ > row || (floor_row_ == row && floor_col_ > col))) {
-            row = floor_row_;
-            col = floor_col_;
+        row = end_row();
+        col = 0;
+        if (row >= shown_.rows) {
+            // Below the last row: the terminal scrolls one line up.
+            char buf[16];
+            int len = std::snprintf(buf, sizeof buf, "\033[%dH\n", shown_.rows);
+            out_.append(buf, size_t(len));
+            row = shown_.rows - 1;
         }
     }
+    if (row < 0)
+        row = 0;
     if (row >= shown_.rows)
         row = shown_.rows - 1;
     if (col >= shown_.cols)
@@ -345,6 +353,57 @@ void terminal_pc::give_back(bool final_position)
     leave_raw();
 }
 
+// The start of a line below everything that stays: the terminal's own text
+// above the fresh row (while any of it is still shown), what the program
+// drew and left, what a command or the shell printed, and the program's
+// cursor. A program that blanked its prompt on the fresh row and stands at
+// the start of the next one goes on on the fresh row, as after the echoed
+// command on the PC.
+int terminal_pc::end_row() const
+{
+    const int fresh = fresh_terminal_row();
+    int end = 0;
+    if (fresh > 0) {
+        bool own_text = false;
+        for (int r = 0; r < fresh && r < shown_.rows && !own_text; r++)
+            for (int c = 0; c < shown_.cols && !own_text; c++)
+                own_text = shown_.cells[size_t(r) * size_t(shown_.cols) + size_t(c)].state == shown::unknown;
+        if (own_text)
+            end = fresh;
+    }
+    for (int r = shown_.rows - 1; r >= end; r--) {
+        bool stays = false;
+        for (int c = 0; c < shown_.cols && !stays; c++) {
+            const shown_cell& cell = shown_.cells[size_t(r) * size_t(shown_.cols) + size_t(c)];
+            // NUL and 255 show as blanks too.
+            bool blank = cell.attr == 0x07 && (cell.ch == 0 || cell.ch == 0xFF);
+            stays = !blank && !shows_nothing(r, c, cell);
+        }
+        if (stays) {
+            end = r + 1;
+            break;
+        }
+    }
+    if (floor_row_ >= 0) {
+        int f = floor_row_ + (floor_col_ > 0 ? 1 : 0);
+        end = f > end ? f : end;
+    }
+    const pc::cursor_pos& cur = video_.cursor[video_.active_page];
+    int row = cur.row - view_top_;
+    if (fresh >= 0 && row == fresh + 1 && cur.col == 0) {
+        bool blank = true;
+        for (int c = 0; c < video_.cols && blank; c++)
+            blank = render_is_plain_blank(pc::video_at(video_, video_.active_page, fresh_row_, c));
+        if (blank)
+            row = fresh;
+    }
+    if (cur.col > 0)
+        row++;
+    if (row > shown_.rows)
+        row = shown_.rows;
+    return row > end ? row : end;
+}
+
 // A cell the terminal shows as its own: never drawn, a plain blank, or the
 // fresh row's echoed command line, which the terminal never showed.
 bool terminal_pc::shows_nothing(int row, int col, const shown_cell& s) const
@@ -353,7 +412,7 @@ bool terminal_pc::shows_nothing(int row, int col, const shown_cell& s) const
         return true;
     if (s.ch == ' ' && s.attr == 0x07)
         return true;
-    return row == fresh_row_ && s.attr == 0x07 &&
+    return row == fresh_terminal_row() && s.attr == 0x07 &&
            s.ch == (size_t(col) < echo_.size() ? uint8_t(echo_[size_t(col)]) : ' ');
 }
 
@@ -368,7 +427,8 @@ void terminal_pc::update_restore_text()
         restore_generation_ = shown_.generation;
         restore_extent_.assign(size_t(rows), restore_span{-1, -1});
     }
-    int lowest = shown_.lowest_drawn > fresh_row_ ? shown_.lowest_drawn : fresh_row_;
+    const int fresh = fresh_terminal_row();
+    int lowest = shown_.lowest_drawn > fresh ? shown_.lowest_drawn : fresh;
     int last_row = lowest < rows ? lowest : rows - 1;
     for (int r = shown_.touched_first; r <= shown_.touched_last && r < rows; r++) {
         render_state::span& drawn = shown_.touched[size_t(r)];
@@ -473,7 +533,7 @@ void terminal_pc::update_restore_text()
     g_restore_len[next][1] = int(erase + size_t(len));
     // An end: the shell's next output where the program's own would go, on
     // the fresh row, never above what a command printed.
-    row = fresh_row_ >= 0 ? fresh_row_ : 0;
+    row = fresh_terminal_row() >= 0 ? fresh_terminal_row() : 0;
     int col = 0;
     if (floor_row_ >= 0 && (floor_row_ > row || (floor_row_ == row && floor_col_ > col))) {
         row = floor_row_;
@@ -488,17 +548,44 @@ void terminal_pc::update_restore_text()
 
 void terminal_pc::handle_signals()
 {
+    // Not while the picture is being placed anew: the signals wait for its end.
+    if (placing_)
+        return;
+    struct placing_now {
+        bool& flag;
+        explicit placing_now(bool& f) : flag(f) { flag = true; }
+        ~placing_now() { flag = false; }
+    } placing(placing_);
+    bool stopped = false;
+    if (plain_) {
+        // Plain lines keep no picture to place again.
+        g_resumed = 0;
+        g_winch = 0;
+        stops_seen_ = g_stops;
+        return;
+    }
     if (g_resumed) {
         g_resumed = 0;
-        // Back from a stop: everything drawn is drawn again, except the
-        // fresh row's echo, which the terminal never showed.
-        render_invalidate(shown_);
-        if (fresh_row_ >= 0 && fresh_row_ < shown_.rows)
-            for (int c = 0; c < shown_.cols; c++) {
-                shown_cell& cell = shown_.cells[size_t(fresh_row_) * size_t(shown_.cols) + size_t(c)];
-                if (cell.state == shown::stale && shows_nothing(fresh_row_, c, cell))
-                    cell.state = shown::known;
-            }
+        stopped = g_stops != stops_seen_;
+        stops_seen_ = g_stops;
+        if (stopped) {
+            // The stop erased the picture and the shell wrote below it (the
+            // job's state, the fg line), maybe scrolling: drawn anew below
+            // that, at the terminal's size now.
+            g_winch = 0;
+            after_stop();
+        } else {
+            // Continued without our stop (SIGSTOP): everything drawn is drawn
+            // again, except the fresh row's echo, which the terminal never showed.
+            render_invalidate(shown_);
+            int fresh = fresh_terminal_row();
+            if (fresh >= 0 && fresh < shown_.rows)
+                for (int c = 0; c < shown_.cols; c++) {
+                    shown_cell& cell = shown_.cells[size_t(fresh) * size_t(shown_.cols) + size_t(c)];
+                    if (cell.state == shown::stale && shows_nothing(fresh, c, cell))
+                        cell.state = shown::known;
+                }
+        }
         if (mouse_on_)
             write_tty("\033[?1000h\033[?1006h", 16);
 #ifdef KLIV_HAVE_SPEAKER
@@ -506,34 +593,192 @@ void terminal_pc::handle_signals()
             speaker::speaker_tone(tone_);
 #endif
         need_present_ = true;
-        // While we were stopped the shell may have written below the picture
-        // (the job's state, the fg line): ask where the cursor is now, so the
-        // next output goes below that and not over it.
-        if (g_stops != stops_seen_ && restore_row_ >= 0)
-            request_report(true);
     }
-    stops_seen_ = g_stops;
     if (g_winch) {
         g_winch = 0;
         int rows = 0, cols = 0;
-        if (terminal_size(tty_, rows, cols) && (rows != shown_.rows || cols != shown_.cols)) {
-            // The terminal has moved its text about: what was drawn is drawn
-            // again where it fits; the screen of the program keeps its size.
-            render_state old = shown_;
-            render_init(shown_, rows, cols);
-            for (int r = 0; r < old.rows && r < shown_.rows; r++)
-                for (int c = 0; c < old.cols && c < shown_.cols; c++)
-                    if (old.cells[size_t(r) * size_t(old.cols) + size_t(c)].state != shown::unknown)
-                        shown_.cells[size_t(r) * size_t(shown_.cols) + size_t(c)].state = shown::stale;
-            shown_.cursor_shape = old.cursor_shape;
-            need_present_ = true;
+        if (raw_ && terminal_size(tty_, rows, cols) && (rows != shown_.rows || cols != shown_.cols))
+            after_resize(rows, cols);
+    }
+}
+
+void terminal_pc::anchor_fresh_row(int t, int rows, int cols)
+{
+    int shape = shown_.cursor_shape;
+    std::string lead;
+    t = scroll_fresh_row(t < 0 ? 0 : t, rows, lead);
+    render_init(shown_, rows, cols);
+    shown_.cursor_shape = shape;
+    // The cursor somewhere known, so that the next move of the terminal's
+    // text can be told from where it goes.
+    render_move(shown_, t, 0, lead);
+    write_tty(lead.data(), lead.size());
+    // The program's rows move with the fresh row; the terminal's text above
+    // it is its own, and the fresh row shows nothing of the echo.
+    view_top_ = fresh_row_ >= 0 ? fresh_row_ - t : 0;
+    if (fresh_row_ >= 0 && fresh_row_ < video_.rows)
+        for (int c = 0; c < cols && c < video_.cols; c++) {
+            const pc::cell& cell = pc::video_at(video_, video_.active_page, fresh_row_, c);
+            uint8_t echo = size_t(c) < echo_.size() ? uint8_t(echo_[size_t(c)]) : uint8_t(' ');
+            if (cell.attr == 0x07 && (cell.ch == echo || cell.ch == ' '))
+                shown_.cells[size_t(t) * size_t(cols) + size_t(c)] = shown_cell{shown::known, cell.ch, cell.attr};
+        }
+    floor_row_ = -1;
+    need_present_ = true;
+}
+
+void terminal_pc::after_stop()
+{
+    int rows = shown_.rows, cols = shown_.cols;
+    terminal_size(tty_, rows, cols);
+    // Where the shell left the cursor; as at the start, the fresh row is the
+    // next line when something stands on the cursor's row.
+    int t = fresh_terminal_row();
+    if (ask_cursor_report() && (report_row_ != restore_row_ || report_col_ != 0)) {
+        t = report_row_;
+        if (report_col_ > 0)
+            t++;
+    }
+    // Nobody wrote (a stop that could not stop): the picture stays where it was.
+    anchor_fresh_row(t, rows, cols);
+    update_restore_text();
+}
+
+void terminal_pc::after_resize(int rows, int cols)
+{
+    // Where the cursor went tells how far the terminal moved its text (rows
+    // pulled from its history or pushed into it); a narrower terminal also
+    // wraps the rows that no longer fit, each pushing the rows above it up.
+    render_state old = shown_;
+    int moved = 0;
+    int at = old.row >= 0 ? old.row : fresh_terminal_row();
+    // A window being dragged resizes again and again: the answer counts for
+    // the size read after it.
+    for (int tries = 0; tries < 3 && old.row >= 0; tries++) {
+        if (ask_cursor_report())
+            moved = report_row_ - old.row;
+        int now_rows = 0, now_cols = 0;
+        g_winch = 0;
+        if (!terminal_size(tty_, now_rows, now_cols) || (now_rows == rows && now_cols == cols))
+            break;
+        rows = now_rows;
+        cols = now_cols;
+    }
+    std::vector<int> extra(size_t(old.rows), 0), last(size_t(old.rows), -1), first(size_t(old.rows), -1);
+    for (int r = 0; r < old.rows; r++) {
+        for (int c = 0; c < old.cols; c++) {
+            const shown_cell& cell = old.cells[size_t(r) * size_t(old.cols) + size_t(c)];
+            if (cell.state == shown::unknown || shows_nothing(r, c, cell))
+                continue;
+            if (first[size_t(r)] < 0)
+                first[size_t(r)] = c;
+            last[size_t(r)] = c;
+        }
+        // Trailing blanks are not wrapped.
+        if (cols < old.cols && last[size_t(r)] >= cols)
+            extra[size_t(r)] = last[size_t(r)] / cols;
+    }
+    // The cursor stands on the part of its row it was in.
+    if (old.row >= 0 && old.col >= 0 && cols < old.cols && at < old.rows)
+        moved -= (old.col < old.cols ? old.col : old.cols - 1) / cols < extra[size_t(at)]
+                     ? old.col / cols
+                     : extra[size_t(at)];
+    // The new row of old row r: the cursor's row stays with the cursor.
+    auto place = [&](int r) {
+        int p = r + moved;
+        if (r < at)
+            for (int j = r; j < at && j < old.rows; j++)
+                p -= extra[size_t(j)];
+        else
+            for (int j = at; j < r; j++)
+                p += extra[size_t(j)];
+        return p;
+    };
+    // A picture over the whole screen (help, adscreen) covers the whole
+    // terminal again from its top: nothing of the terminal's text was left.
+    int top = view_top_ < 0 ? -view_top_ : 0;
+    int bottom = video_.rows - view_top_ < old.rows ? video_.rows - view_top_ : old.rows;
+    bool whole = top < bottom;
+    for (int r = top; r < bottom && whole; r++) {
+        bool drawn = false;
+        for (int c = 0; c < old.cols && !drawn; c++)
+            drawn = old.cells[size_t(r) * size_t(old.cols) + size_t(c)].state != shown::unknown;
+        whole = drawn;
+    }
+    if (whole) {
+        std::string clear = "\033[0m\033[H\033[2J";
+        int shape = shown_.cursor_shape;
+        render_init(shown_, rows, cols);
+        shown_.cursor_shape = shape;
+        render_move(shown_, 0, 0, clear);
+        write_tty(clear.data(), clear.size());
+        view_top_ = 0;
+        floor_row_ = -1;
+        need_present_ = true;
+        update_restore_text();
+        return;
+    }
+    // What was drawn is erased where the terminal put it.
+    std::string out = "\033[0m";
+    char buf[48];
+    for (int r = 0; r < old.rows; r++) {
+        if (first[size_t(r)] < 0)
+            continue;
+        for (int part = 0; part <= extra[size_t(r)]; part++) {
+            int p = place(r) + part;
+            int from = first[size_t(r)] > part * cols ? first[size_t(r)] : part * cols;
+            int to = last[size_t(r)] < (part + 1) * cols - 1 ? last[size_t(r)] : (part + 1) * cols - 1;
+            if (to - from + 1 > cols)
+                to = from + cols - 1;
+            if (p < 0 || p >= rows || from > to)
+                continue;
+            int len = std::snprintf(buf, sizeof buf, "\033[%d;%dH\033[%dX", p + 1, from - part * cols + 1,
+                                    to - from + 1);
+            out.append(buf, size_t(len));
         }
     }
+    int fresh = fresh_terminal_row();
+    if (cols != old.cols && fresh >= 0 && place(fresh) < rows) {
+        // Wrapped rows land where no count can follow them: below the fresh
+        // row everything is the program's, and goes.
+        int len = std::snprintf(buf, sizeof buf, "\033[%d;1H\033[J", place(fresh) > 0 ? place(fresh) + 1 : 1);
+        out.append(buf, size_t(len));
+    }
+    write_tty(out.data(), out.size());
+    int floor = floor_row_ >= 0 ? place(floor_row_) : -1;
+    int floor_col = floor_col_;
+    // The picture goes on from the fresh row where the terminal's text now ends.
+    anchor_fresh_row(fresh >= 0 ? place(fresh) : 0, rows, cols);
+    if (floor >= 0) {
+        floor_row_ = floor - (place(fresh) - fresh_terminal_row());
+        floor_col_ = floor_col;
+    }
+    update_restore_text();
+}
+
+void terminal_pc::end_interrupted()
+{
+    if (tty_ >= 0 && raw_) {
+        // An answer still owed would be echoed once the terminal is its own.
+        await_outstanding_report();
+        present();
+        emergency_restore(false);
+        g_raw = 0;
+        raw_ = false;
+    }
+    silence_speaker();
+    finished_ = true;
+    std::fflush(nullptr);
+    signal(SIGINT, SIG_DFL);
+    raise_unblocked(SIGINT);
+    std::_Exit(128 + SIGINT);
 }
 
 bool terminal_pc::take_break()
 {
     handle_signals();
+    if (interrupt_on_break_ && g_break)
+        take_break_signal();
     if (!g_break)
         return false;
     g_break = 0;

@@ -113,6 +113,13 @@ bool takes_cursor_styles()
     return !(t.empty() || t == "dumb" || t == "linux" || t.rfind("linux-", 0) == 0);
 }
 
+// No cursor addressing: no TERM, or one that says the terminal has none.
+bool no_cursor_addressing()
+{
+    const char* term = std::getenv("TERM");
+    return !term || !*term || hosts::lower_ascii(term) == "dumb";
+}
+
 }  // namespace
 
 terminal_pc::terminal_pc(int argc, char** argv, const char* program) : program_(program)
@@ -124,6 +131,7 @@ terminal_pc::terminal_pc(int argc, char** argv, const char* program) : program_(
         ::close(tty_);
         tty_ = -1;
     }
+    plain_ = tty_ >= 0 && no_cursor_addressing();
     // The terminal is asked where its cursor stands before anything else:
     // its answer travels while the rest of the start is done.
     take_terminal();
@@ -180,8 +188,11 @@ void terminal_pc::take_terminal()
         g_tty = tty_;
         tcgetattr(tty_, &g_cooked);
         decoder_.options.erase_is_bs = g_cooked.c_cc[VERASE] == 0x08;
+        // Enter comes as the terminal's own translation makes it.
+        decoder_.options.lf_is_enter = (g_cooked.c_iflag & ICRNL) != 0;
         enter_raw();
-        begin_cursor_report();
+        if (!plain_)
+            begin_cursor_report();
     }
     catch_signals();
     if (tty_ >= 0)
@@ -212,7 +223,9 @@ void terminal_pc::start_terminal()
         // Where the cursor stands: the answer to the request sent at the
         // start, the last row when it does not come in time.
         int row = rows - 1, col = 0;
-        if (await_cursor_report()) {
+        if (plain_) {
+            row = rows >= 3 ? rows - 3 : 0;  // nothing to ask, nothing to move
+        } else if (await_cursor_report()) {
             row = report_row_ < rows ? report_row_ : rows - 1;
             col = report_col_;
         }
@@ -223,17 +236,7 @@ void terminal_pc::start_terminal()
             if (row < rows - 1)
                 row++;
         }
-        // Near the bottom the terminal scrolls until the fresh line is the third
-        // row from the bottom, keeping the text above it.
-        int want = rows >= 3 ? rows - 3 : 0;
-        if (row > want) {
-            int k = row - want;
-            char cup[16];
-            int len = std::snprintf(cup, sizeof cup, "\033[%dH", rows);
-            lead.append(cup, size_t(len));
-            lead.append(size_t(k), '\n');
-            row = want;
-        }
+        row = scroll_fresh_row(row, rows, lead);
         if (!lead.empty())
             write_tty(lead.data(), lead.size());
         fresh_row_ = row;
@@ -256,6 +259,20 @@ void terminal_pc::start_terminal()
     video_.cursor[0].col = 0;
     shown_.row = shown_.col = -1;
     update_restore_text();
+}
+
+// Near the bottom the terminal scrolls until the fresh line is the third row
+// from the bottom, keeping the text above it.
+int terminal_pc::scroll_fresh_row(int row, int rows, std::string& lead)
+{
+    int want = rows >= 3 ? rows - 3 : 0;
+    if (row <= want)
+        return row;
+    char cup[16];
+    int len = std::snprintf(cup, sizeof cup, "\033[%dH", rows);
+    lead.append(cup, size_t(len));
+    lead.append(size_t(row - want), '\n');
+    return want;
 }
 
 int terminal_pc::finish(int code)
