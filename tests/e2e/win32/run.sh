@@ -128,6 +128,14 @@ start f3
 e2e_wait_for "F3 to go on" && e2e_keys F3
 finished && expect_results "f3 code=153" && expect_console_back
 
+CASE=plain_words
+start plain_words
+# A command line with no quote is split by the program itself: the file
+# named after a tab, with a backslash in its path, and the key list after a
+# run of blanks.
+e2e_wait_for "words from a file" && e2e_keys F3
+finished && expect_results "plain_words code=153" && expect_console_back
+
 CASE=f3_static
 start f3_static
 # A key passed over and F3 typed at once: the standing wait takes the
