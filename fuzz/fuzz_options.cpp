@@ -2,6 +2,10 @@
 // the walk over KLIV and the command tail, every switch, the key list, the
 // prompt text's trim and expansion, and then the layout and the wait that the
 // options chose, ended by scripted events or by the run's tick limit.
+// Most inputs stop at the first step of the prompt's wait, where the options
+// have all been read and the picture drawn; one input in full_run_share runs
+// its wait to the end (the choice is a hash of the input, so an input always
+// runs the same way).
 //
 // Input: four set-up bytes, then fields cut at NUL bytes:
 //   byte 0   screen: 25x80, 43x80, 50x80, 5x20, 100x300, 30x132 (value % 6);
@@ -22,6 +26,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
+#include "hosts/common/timer.h"
 #include "kliv/kliv.h"
 
 namespace {
@@ -30,6 +35,29 @@ struct screen_size {
     int rows, cols;
 };
 constexpr screen_size sizes[] = {{25, 80}, {43, 80}, {50, 80}, {5, 20}, {100, 300}, {30, 132}};
+
+// One input in this many runs its whole wait; the others stop at its first step.
+constexpr uint32_t full_run_share = 8;
+constexpr uint32_t full_run_limit = 800;  // ticks
+
+uint32_t input_hash(const uint8_t* data, size_t size)
+{
+    uint32_t h = 2166136261u;  // FNV-1a
+    for (size_t i = 0; i < size; i++)
+        h = (h ^ data[i]) * 16777619u;
+    return h;
+}
+
+// The start as kliv runs it (options, /E(), the prompt text), then the
+// prompt with the run's limit one tick ahead: the layout, the frame and the
+// wait's first step.
+void run_to_first_step(pc::machine& pm)
+{
+    auto& m = static_cast<vpc::virtual_pc&>(pm);
+    kliv::run_start(m);
+    m.set_limit(uint32_t(m.pit_counts() / hosts::tick_counts) + 1);
+    kliv::run_prompt(m);
+}
 
 void prepare_files()
 {
@@ -95,12 +123,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         enter.key = pc::keys::enter;
         c.input.push_back(enter);
     }
-    c.limit = 800;
+    bool full = input_hash(data, size) % full_run_share == 0;
+    c.limit = full_run_limit;
     fuzz::write_scratch("F", f[3]);
     fuzz::write_scratch("J", f[3]);
 
     vpc::virtual_pc m(c);
-    vpc::result r = m.run(kliv::run);
+    vpc::result r = m.run(full ? kliv::run : run_to_first_step);
     if (!r.stopped && !fuzz::kliv_exit_code_known(r.exit_code))
         fuzz::finding(("kliv ended with exit code " + std::to_string(r.exit_code)).c_str(), &m);
     return 0;

@@ -93,6 +93,20 @@ void add_piece(command_line& cl, piece_kind kind, const char* value)
 
 int upper(int ch) { return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch; }
 
+// What the user typed, for a message: at most `most` bytes of it, its
+// control bytes escaped (a mistyped option must not reach the terminal as a
+// command to it).
+struct shown_text {
+    char text[4 * 64 + 1];
+    shown_text(const char* typed, size_t most)
+    {
+        size_t n = 0;
+        while (n < most && typed[n])
+            ++n;
+        pc::escape_text(typed, n, text, sizeof text, false);
+    }
+};
+
 // Whether some key list of the command line, the KLIV variable included, may
 // hold the key: every "/K" argument and every --keys value is looked through.
 // It may say yes where the walk later says no (the run checks again), never
@@ -129,11 +143,24 @@ bool key_may_be_listed(const command_line& cl, const char* key, const char* kliv
     return look(cl.dos_text) || look(kliv_value);
 }
 
+// More arguments than a run keeps: refused whole, never cut.
+void refuse_argument_count(command_line& cl, int argc)
+{
+    char count[16], most[16];
+    std::snprintf(count, sizeof count, "%d", argc);
+    std::snprintf(most, sizeof most, "%d", max_arguments);
+    fail(cl, "kliv: %s arguments; at most %s are allowed", count, most);
+}
+
 }  // namespace
 
 void read_command_line(command_line& cl, int argc, const char* const* argv, const char* kliv_value)
 {
     cl = command_line{};
+    if (argc > max_arguments) {
+        refuse_argument_count(cl, argc);
+        return;
+    }
     cl.argc = argc;
     cl.argv = argv;
     for (int i = 0; i < argc; ++i)
@@ -160,9 +187,8 @@ void read_command_line(command_line& cl, int argc, const char* const* argv, cons
         int length = equals ? int(equals - name) : int(std::strlen(name));
         const long_option* o = find_long_option(name, length);
         if (!o) {
-            char shown[64];
-            std::snprintf(shown, sizeof shown, "%.*s", length + 2 < 60 ? length + 2 : 60, a);
-            fail(cl, "kliv: unknown option '%s'", shown);
+            fail(cl, "kliv: unknown option '%s'",
+                 shown_text(a, size_t(length + 2 < 60 ? length + 2 : 60)).text);
             return;
         }
         const char* value = equals ? equals + 1 : nullptr;
@@ -178,9 +204,8 @@ void read_command_line(command_line& cl, int argc, const char* const* argv, cons
             value = argv[++i];
         }
         if (value && !value_fits(*o, value)) {
-            char shown[64];
-            std::snprintf(shown, sizeof shown, "%.40s", value);
-            fail(cl, "kliv: bad value '%s' for option '--%s'", shown, o->name);
+            fail(cl, "kliv: bad value '%s' for option '--%s'", shown_text(value, 40).text,
+                 o->name);
             return;
         }
         switch (o->action) {
@@ -217,10 +242,11 @@ void read_command_line(command_line& cl, int argc, const char* const* argv, cons
     if (cl.default_key) {
         bool any_list = false;
         if (!key_may_be_listed(cl, cl.default_key, kliv_value, any_list)) {
+            shown_text key(cl.default_key, 40);
             if (any_list)
-                fail(cl, "kliv: '--default=%s' is not a key of the key list", cl.default_key);
+                fail(cl, "kliv: '--default=%s' is not a key of the key list", key.text);
             else
-                fail(cl, "kliv: '--default=%s' needs a key list (--keys)", cl.default_key);
+                fail(cl, "kliv: '--default=%s' needs a key list (--keys)", key.text);
         }
     }
 }
@@ -303,7 +329,6 @@ int command_line_answer(int argc, const char* const* argv, const char* kliv_valu
 
 namespace {
 
-constexpr int max_arguments = 128;
 const char* run_arguments[max_arguments];
 // The command tail split at blanks, where the machine keeps no arguments apart.
 char tail_words[128];
@@ -335,15 +360,17 @@ void take_command_line(pc::machine& m)
     int n = m.argument_count();
     if (n < 0) {
         n = split_tail(m);
+        read_command_line(run_command_line, n, run_arguments, pc::dos_getenv(m, "KLIV"));
+    } else if (n > max_arguments) {
+        run_command_line = command_line{};
+        refuse_argument_count(run_command_line, n);
     } else {
-        if (n > max_arguments)
-            n = max_arguments;
         for (int i = 0; i < n; ++i) {
             const char* a = m.argument(i);
             run_arguments[i] = a ? a : "";
         }
+        read_command_line(run_command_line, n, run_arguments, pc::dos_getenv(m, "KLIV"));
     }
-    read_command_line(run_command_line, n, run_arguments, pc::dos_getenv(m, "KLIV"));
     int code = answer_command_line(run_command_line, pc::machine_script_writer, &m);
     if (code >= 0)
         m.exit(code);

@@ -30,6 +30,8 @@ struct command_piece {
 constexpr int dos_text_size = 256;  // the Hold Buffer's size
 constexpr int max_pieces = 16;
 constexpr int usage_message_size = 200;
+// The most arguments a command line may have; more is a usage error.
+constexpr int max_arguments = 128;
 
 struct command_line {
     command_answer answer = command_answer::run;

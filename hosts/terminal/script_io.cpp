@@ -7,17 +7,30 @@
 
 #include <unistd.h>
 
+#include <cstring>
+
 #include "hosts/terminal/signals.h"
 #include "hosts/terminal/terminal_pc.h"
 #include "hosts/common/text.h"
+#include "pc/script_text.h"
 
 namespace terminal {
 
 void script_output(void*, int handle, const char* data, size_t count)
 {
-    // A closed pipe or a full disk: the script gets what could be written.
-    if (handle == 1 || handle == 2)
-        write_all_fd(handle, data, count);
+    if (handle != 1 && handle != 2)
+        return;
+    // Lines of text: a control byte or a byte that is no UTF-8 character
+    // shows as an escape, so that nothing the user typed reaches a terminal
+    // as a command to it. A closed pipe or a full disk: the script gets what
+    // could be written.
+    char shown[1024];
+    while (count > 0) {
+        size_t taken = pc::escape_text(data, count, shown, sizeof shown, true, true);
+        write_all_fd(handle, shown, std::strlen(shown));
+        data += taken;
+        count -= taken;
+    }
 }
 
 void terminal_pc::keep_arguments(int argc, char** argv)

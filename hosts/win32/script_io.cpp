@@ -14,6 +14,7 @@
 #include "hosts/common/dos_process.h"
 #include "hosts/win32/console_pc.h"
 #include "hosts/win32/text.h"
+#include "pc/script_text.h"
 
 namespace win32 {
 
@@ -54,18 +55,28 @@ void script_output(void*, int handle, const char* data, size_t count)
     HANDLE h = GetStdHandle(handle == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
     if (!h || h == INVALID_HANDLE_VALUE)
         return;
+    // Lines of text: a control byte shows as an escape, so that nothing the
+    // user typed reaches a console or a terminal as a command to it.
+    std::string shown;
+    char piece[1024];
+    for (size_t left = count; left > 0;) {
+        size_t taken = pc::escape_text(data, left, piece, sizeof piece, false, true);
+        shown += piece;
+        data += taken;
+        left -= taken;
+    }
     DWORD mode, done;
     if (GetConsoleMode(h, &mode)) {
-        std::wstring w = text_from_cp437(data, count);
+        std::wstring w = text_from_cp437(shown.data(), shown.size());
         WriteConsoleW(h, w.data(), DWORD(w.size()), &done, nullptr);
         return;
     }
     std::string text;
-    text.reserve(count + 8);
-    for (size_t i = 0; i < count; i++) {
-        if (data[i] == '\n')
+    text.reserve(shown.size() + 8);
+    for (char ch : shown) {
+        if (ch == '\n')
             text += '\r';
-        text += data[i];
+        text += ch;
     }
     const char* p = text.data();
     size_t left = text.size();
