@@ -147,7 +147,7 @@ void run(pc::machine& m)
     run_prompt(m);
 }
 
-void run_start(pc::machine& m)
+void start_machine(pc::machine& m)
 {
     prompt_area_copy = nullptr;
     prompt_area_saved = false;
@@ -164,6 +164,11 @@ void run_start(pc::machine& m)
     if (screen::set_extended_keyboard(m, 1) == -1)
         screen::set_extended_keyboard(m, 0);
     pc::dos_set_break(m, pc::break_action::handler, break_handler);
+}
+
+void run_start(pc::machine& m)
+{
+    start_machine(m);
     erase_echoed_command(m);
 
     prescan_options(m);

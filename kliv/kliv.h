@@ -13,6 +13,9 @@ void run(pc::machine& m);
 // command line, the options, the /E() command, the prompt text) and the
 // prompt (layout, frame, the wait, the clean-up and the exit).
 void run_start(pc::machine& m);
+// The start's first steps: the command line taken (the shell's questions
+// answered), the settings, mouse, keyboard and break handler made ready.
+void start_machine(pc::machine& m);
 [[noreturn]] void run_prompt(pc::machine& m);
 
 // --- the wait --------------------------------------------------------------

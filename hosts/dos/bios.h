@@ -35,6 +35,8 @@ void dos_mouse_entry();
 // Segments the start-up code found.
 extern uint16_t dos_psp_seg, dos_data_seg;
 uint16_t dos_code_seg();
+// Starts a loaded .EXE image as DOS would (DS = ES = the PSP); never returns.
+[[noreturn]] __attribute__((regparm(0))) void dos_enter_image(uint16_t cs, uint16_t ip, uint16_t ss, uint16_t sp);
 }
 
 namespace dos {

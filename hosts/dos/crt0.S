@@ -33,7 +33,9 @@ _start:
         rep stosb
         movw %bx, dos_psp_seg
         movw %dx, dos_data_seg
+#ifndef EXE
         # keep the PSP, code and 64 KB of data; the rest goes back to DOS
+        # (an .EXE's header asks for no more than that)
         movw dos_data_seg, %bx
         subw dos_psp_seg, %bx
         addw $0x1000, %bx
@@ -42,6 +44,7 @@ _start:
         int $0x21
         movw %ds, %ax
         movw %ax, %es
+#endif
         # constructors
         movl $__init_array_start, %esi
 1:      cmpl $__init_array_end, %esi
@@ -64,6 +67,25 @@ dos_code_seg:
 
 saved_ds:
         .word 0
+
+# void dos_enter_image(cs, ip, ss, sp): a loaded .EXE image's entry, with
+# DS and ES the PSP as DOS hands them to a program.
+        .globl dos_enter_image
+dos_enter_image:
+        movl 4(%esp), %eax
+        movl 8(%esp), %ebx
+        movl 12(%esp), %ecx
+        movl 16(%esp), %edx
+        movw dos_psp_seg, %si
+        cli
+        movw %cx, %ss
+        movw %dx, %sp
+        sti
+        movw %si, %ds
+        movw %si, %es
+        pushw %ax
+        pushw %bx
+        lretw
 
 # void bios_int(int n, regs* r): ax bx cx dx si di es flags, 16 bits each.
         .globl bios_int

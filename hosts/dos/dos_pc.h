@@ -64,6 +64,10 @@ public:
     // whole, the video mode and cursor shape of the start).
     void give_back(bool whole);
 
+    // KLIV.EXE only (info_screens.cpp): loads the second image of the file,
+    // with the information screens, and starts it in this process.
+    [[noreturn]] void run_info_image();
+
 private:
     void present();
     void read_screen();  // video memory and cursor into the model

@@ -15,6 +15,7 @@ namespace {
 
 constexpr uint32_t pt_load = 1, pf_x = 1;
 constexpr uint32_t com_origin = 0x100, segment_bytes = 0x10000, stack_top = 0xFFF0;
+constexpr uint32_t min_code_free = 4096;
 
 struct load {
     uint32_t offset, vaddr, paddr, filesz, memsz, flags;
@@ -46,8 +47,8 @@ int fail(const std::string& what)
 
 int main(int argc, char** argv)
 {
-    if (argc != 5 || (std::strcmp(argv[1], "com") != 0 && std::strcmp(argv[1], "exe") != 0))
-        return fail("usage: image_writer com|exe PROGRAM.elf OUTPUT NAME");
+    if ((argc != 5 && argc != 6) || (std::strcmp(argv[1], "com") != 0 && std::strcmp(argv[1], "exe") != 0))
+        return fail("usage: image_writer com|exe PROGRAM.elf OUTPUT NAME [APPENDED]");
     bool exe = std::strcmp(argv[1], "exe") == 0;
     std::ifstream in(argv[2], std::ios::binary);
     std::vector<uint8_t> elf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -95,8 +96,11 @@ int main(int argc, char** argv)
     uint32_t data_in_segment = exe ? bss_end : bss_end;  // the data segment's use before the heap
     if (!exe && code + com_origin > bss_end)
         data_in_segment = code + com_origin;
-    if (exe && code > segment_bytes)
-        return fail("the code does not fit its 64 KB segment");
+    // Room for the next features: the build stops well before the link would.
+    if (exe && code + min_code_free > segment_bytes)
+        return fail(std::string(argv[4]) + ": code " + std::to_string(code) + " bytes, " +
+                    std::to_string(int(segment_bytes) - int(code)) + " of its 64 KB segment free; at least " +
+                    std::to_string(min_code_free) + " must stay free");
     if (data_in_segment >= stack_top)
         return fail("the data does not fit its 64 KB segment");
 
@@ -123,12 +127,27 @@ int main(int argc, char** argv)
         return fail("a .COM must start at 100h");
     }
     out.insert(out.end(), image.begin(), image.end());
+    // A second image after the one DOS loads (the header's size ends there).
+    size_t appended = 0;
+    if (argc == 6) {
+        std::ifstream more(argv[5], std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(more)), std::istreambuf_iterator<char>());
+        if (!more || bytes.empty())
+            return fail(std::string("cannot read ") + argv[5]);
+        appended = bytes.size();
+        out.insert(out.end(), bytes.begin(), bytes.end());
+    }
     std::ofstream o(argv[3], std::ios::binary);
     o.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
     if (!o)
         return fail(std::string("cannot write ") + argv[3]);
-    std::printf("%s: %zu bytes; code %u, data %u, BSS %u; %u bytes of its data segment left for heap and stack\n",
-                argv[4], out.size(), unsigned(code), unsigned(data),
+    std::printf("%s: %zu bytes; code %u, data %u, BSS %u; %u bytes of its data segment left for heap and stack",
+                argv[4], out.size() - appended, unsigned(code), unsigned(data),
                 unsigned(bss_end - (exe ? data : com_origin + code + data)), unsigned(stack_top - data_in_segment));
+    if (exe)
+        std::printf("; %u bytes of its code segment free", unsigned(segment_bytes - code));
+    if (appended)
+        std::printf("; %zu bytes of a second image after it (%zu in all)", appended, out.size());
+    std::printf("\n");
     return 0;
 }

@@ -1,0 +1,15 @@
+// The second image of KLIV.EXE: its information screens (see info_screens.cpp).
+// Started by the first with the same PSP, it takes the same command line and
+// reaches the same screen in the pre-scan, which ends the run.
+#include "hosts/dos/dos_pc.h"
+#include "hosts/dos/runtime.h"
+#include "kliv/kliv.h"
+#include "kliv/parser.h"
+
+extern "C" int dos_main()
+{
+    dos::dos_pc m;
+    kliv::start_machine(m);
+    kliv::prescan_options(m);
+    dos_runtime_abort();  // the first image saw a screen this one did not
+}
