@@ -56,8 +56,9 @@ void append_dos(command_line& cl, const char* text)
 }
 
 // The switch of a long option, with its value, as one blank-led word.
-void append_switch(command_line& cl, const long_option& o, const char* value)
+void append_switch(command_line& cl, const long_option& o, const char* value, const char* spelled)
 {
+    size_t at = std::strlen(cl.dos_text) + 1;  // past the blank
     char word[dos_text_size];
     const char* v = value ? value : "";
     if (std::strlen(v) + 8 > sizeof word) {
@@ -80,15 +81,18 @@ void append_switch(command_line& cl, const long_option& o, const char* value)
         std::snprintf(word, sizeof word, " %s%s", o.dos_form, v);
     }
     append_dos(cl, word);
+    // One switch per argument: the table has room for every one.
+    if (cl.answer == command_answer::run && cl.spelling_count < max_arguments)
+        cl.spellings[cl.spelling_count++] = {uint16_t(at), spelled, value};
 }
 
-void add_piece(command_line& cl, piece_kind kind, const char* value)
+void add_piece(command_line& cl, piece_kind kind, const char* value, const char* spelled)
 {
     if (cl.piece_count >= max_pieces) {
         fail(cl, "kliv: more than %s --file, --tune and --exec options", "16");
         return;
     }
-    cl.pieces[cl.piece_count++] = {uint16_t(std::strlen(cl.dos_text)), kind, value};
+    cl.pieces[cl.piece_count++] = {uint16_t(std::strlen(cl.dos_text)), kind, value, spelled};
 }
 
 int upper(int ch) { return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch; }
@@ -217,16 +221,16 @@ void read_command_line(command_line& cl, int argc, const char* const* argv, cons
             return;
         case option_action::switch_text:
         case option_action::border:
-            append_switch(cl, *o, value);
+            append_switch(cl, *o, value, a);
             break;
         case option_action::display_file:
-            add_piece(cl, piece_kind::display_file, value);
+            add_piece(cl, piece_kind::display_file, value, a);
             break;
         case option_action::tune_file:
-            add_piece(cl, piece_kind::tune_file, value);
+            add_piece(cl, piece_kind::tune_file, value, a);
             break;
         case option_action::exec:
-            add_piece(cl, piece_kind::exec, value);
+            add_piece(cl, piece_kind::exec, value, a);
             break;
         case option_action::default_key:
             cl.default_key = value;
@@ -249,6 +253,20 @@ void read_command_line(command_line& cl, int argc, const char* const* argv, cons
                 fail(cl, "kliv: '--default=%s' needs a key list (--keys)", key.text);
         }
     }
+}
+
+int spelled_name_length(const char* spelled)
+{
+    const char* equals = std::strchr(spelled, '=');
+    return equals ? int(equals - spelled) : int(std::strlen(spelled));
+}
+
+const command_spelling* spelling_at(const command_line& cl, int at)
+{
+    for (int i = 0; i < cl.spelling_count; ++i)
+        if (cl.spellings[i].at == at)
+            return &cl.spellings[i];
+    return nullptr;
 }
 
 void write_usage(script_writer write, void* context)

@@ -25,6 +25,15 @@ struct command_piece {
     uint16_t at;  // its place: an offset in dos_text
     piece_kind kind;
     const char* value;
+    const char* spelled;  // the option as typed ("--file=x" or "--file")
+};
+
+// A switch of dos_text that came from a long option: where its "/" stands
+// and the option as the user typed it, so that a message names it so.
+struct command_spelling {
+    uint16_t at;          // the offset of the switch's "/" in dos_text
+    const char* spelled;  // "--colour=300", or "--colour" with the value apart
+    const char* value;    // the value as typed (nullptr: none)
 };
 
 constexpr int dos_text_size = 256;  // the Hold Buffer's size
@@ -42,6 +51,8 @@ struct command_line {
     char dos_text[dos_text_size] = {};
     command_piece pieces[max_pieces] = {};
     int piece_count = 0;
+    command_spelling spellings[max_arguments] = {};
+    int spelling_count = 0;
     // The arguments; those from literal_first on (after "--") are text.
     int argc = 0;
     const char* const* argv = nullptr;
@@ -68,9 +79,16 @@ int command_line_answer(int argc, const char* const* argv, const char* kliv_valu
 // The usage text of --help.
 void write_usage(script_writer write, void* context);
 
+// The name of an option as typed: the text of `spelled` up to its "=".
+int spelled_name_length(const char* spelled);
+
 // --- in the run ------------------------------------------------------------
 // The command line of this run.
 extern command_line run_command_line;
+
+// The long option typed for the switch whose "/" stands at that offset of
+// dos_text; nullptr when the switch was typed in its DOS form.
+const command_spelling* spelling_at(const command_line& cl, int at);
 
 // First thing of a run: reads the machine's arguments (or the command tail
 // split at blanks where the machine has only the tail); help, the version and

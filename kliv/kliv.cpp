@@ -318,7 +318,7 @@ int layout_column(pc::machine& m)
     int c = settings.prompt_col;
     if (c + n > limit) {
         if (!settings.quiet_errors)
-            range_warning(m, "/L(col)", uint16_t(c));
+            range_warning(m, "/L(col)", c);
         c = limit - n;
     }
     // The /L column names the leftmost column of the whole frame.

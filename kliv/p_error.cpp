@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kliv/parser.h"
 #include "kliv/settings.h"
 #include "pc/dos.h"
 #include "screen/kit.h"
@@ -59,6 +60,9 @@ void restore_cursor(pc::machine& m, int row, int col)
 
 void end_program(pc::machine& m, int code)
 {
+    // A warning leaves nothing behind: the script's next output finds the
+    // screen as it was under the line.
+    take_back_warnings(m);
     m.exit(code);
     std::abort();  // the machine's exit does not come back
 }

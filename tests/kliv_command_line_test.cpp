@@ -104,6 +104,9 @@ struct same_case {
     const char* tail;  // the DOS form
     args long_form;
     std::vector<std::string> env = {};
+    // The warning of the long form, which names the option as typed and
+    // says what it expects (nullptr: the DOS form's warning).
+    const char* long_warning = nullptr;
 };
 
 TEST_F(kliv_long_options, each_long_option_sets_the_record_as_its_switch_does)
@@ -111,20 +114,20 @@ TEST_F(kliv_long_options, each_long_option_sets_the_record_as_its_switch_does)
     const same_case cases[] = {
         {" /T30", {"--timeout=30"}},
         {" /T30", {"--timeout", "30"}},
-        {" /T50000", {"--timeout=50000"}},  // the same warning, the old value kept
+        {" /T50000", {"--timeout=50000"}, {}, "--timeout=50000 is out of range: expected 0-43200 seconds"},
         {" /KYN", {"--keys=YN"}},
         {" /KY[F12]N", {"--keys", "Y[F12]N"}},
         {" /KYN /Kq", {"--keys=YN", "--keys=q"}},
         {" /H18:00", {"--until=18:00"}},
         {" /H18:00:*", {"--until", "18:00:*"}},
-        {" /H25:10", {"--until=25:10"}},
+        {" /H25:10", {"--until=25:10"}, {}, "--until=25:10 is out of range: expected an hour 0-23 or 99"},
         {" /P", {"--static"}},
         {" /N", {"--silent"}},
         {" /M", {"--message"}},
         {" /C14", {"--colour=14"}},
         {" /C14", {"--color", "14"}},
         {" /C-1", {"--colour=-1"}},
-        {" /C256", {"--color=256"}},
+        {" /C256", {"--color=256"}, {}, "--color=256 is out of range: expected 0-255 or -1"},
         {" /B-2", {"--dot-colour=-2"}},
         {" /B30", {"--dot-color=30"}},
         {" /Y42", {"--dot=42"}},
@@ -134,22 +137,22 @@ TEST_F(kliv_long_options, each_long_option_sets_the_record_as_its_switch_does)
         {" /O5", {"--border=5"}},
         {" /O5", {"--border=005"}},
         {" /O0", {"--border=0"}},
-        {" /O17", {"--border=17"}},
-        {" /O-1", {"--border=-1"}},
+        {" /O17", {"--border=17"}, {}, "--border=17 is out of range: expected 0-16"},
+        {" /O-1", {"--border=-1"}, {}, "--border=-1 is out of range: expected 0-16"},
         {" /O0#", {"--border-char=#"}},
         {" /Z8", {"--shadow=8"}},
-        {" /Z", {"--shadow=0"}},
+        {" /Z", {"--shadow=0"}, {}, "--shadow=0 is out of range: expected 1-255"},
         {" /L5,10", {"--at=5,10"}},
-        {" /L30,10", {"--at=30,10"}},
+        {" /L30,10", {"--at=30,10"}, {}, "--at=30,10 is out of range: expected a row 0-25"},
         {" /X", {"--clear"}},
         {" /X0", {"--clear=0"}},
         {" /X1", {"--clear=1"}},
         {" /D5", {"--delay=5"}},
-        {" /D21", {"--delay=21"}},
+        {" /D21", {"--delay=21"}, {}, "--delay=21 is out of range: expected 0-20"},
         {" /G3", {"--gap=3"}},
         {" /S", {"--beep"}},
         {" /S800", {"--beep=800"}},
-        {" /S18", {"--beep=18"}},
+        {" /S18", {"--beep=18"}, {}, "--beep=18 is out of range: expected 19-15000 or 0"},
         {" /Q /C300", {"--quiet", "--colour=300"}},
         {" /A", {"--abort-batch"}},
         {" /I Hi", {"--ignore-env", "Hi"}, {"KLIV=/C14"}},
@@ -162,6 +165,10 @@ TEST_F(kliv_long_options, each_long_option_sets_the_record_as_its_switch_does)
         {" /T5 /T9", {"/T5", "--timeout=9"}},
         {" /T9 /T5", {"--timeout=9", "/T5"}},
         {" /C10 Hi", {"--colour=10", "Hi"}, {"KLIV=/C14 /T3"}},
+        // The option as typed, its value given apart; a DOS form in KLIV keeps its name.
+        {" /L5", {"--at", "5"}, {}, "--at=5 is out of range: expected ROW,COL"},
+        {" /T65536", {"--timeout", "65536"}, {}, "--timeout=65536 is out of range: expected 0-43200 seconds"},
+        {" /C300 /T1", {"--timeout=1"}, {"KLIV=/C300"}},
     };
     for (const same_case& c : cases) {
         run_spec dos = spec(c.tail);
@@ -169,7 +176,8 @@ TEST_F(kliv_long_options, each_long_option_sets_the_record_as_its_switch_does)
         outcome want = options_of(config_of(dos), root.string());
         outcome got = options_of(config_with_args(c.long_form, c.env), root.string());
         EXPECT_EQ(got.record, want.record) << c.tail << " vs " << joined(c.long_form);
-        EXPECT_EQ(got.warning, want.warning) << c.tail << " vs " << joined(c.long_form);
+        EXPECT_EQ(got.warning, c.long_warning ? c.long_warning : want.warning)
+            << c.tail << " vs " << joined(c.long_form);
     }
 
     // Every long option with a switch of its own is in the table above.
@@ -469,7 +477,9 @@ TEST(kliv_long_options_run, with_no_terminal_warnings_and_fatal_messages_go_to_s
         {{"/T50000", "/M"}, false,
          "kliv: Value for /T is 50000.  This is out of range.  Resetting /T\n"},
         {{"--timeout=50000", "--message"}, false,
-         "kliv: Value for /T is 50000.  This is out of range.  Resetting /T\n"},
+         "kliv: --timeout=50000 is out of range: expected 0-43200 seconds\n"},
+        {{"--timeout=99999999999999999999", "--message"}, false,
+         "kliv: --timeout=999999999999... is out of range: expected 0-43200 seconds\n"},
         {{"/T50000", "/M"}, true, ""},
         {{"/Q", "/T50000", "/M"}, false, ""},
         {{"/Q", "/H25:00", "/M"}, false,
