@@ -638,6 +638,7 @@ void parse_switch(pc::machine& m, uint16_t& pos)
 
 void prescan_options(pc::machine& m)
 {
+    drawn_count = 0;  // no warning of this run is shown yet
     work_buffer& t = settings.temporary;
     const char* tail = settings.hold.text;
 

@@ -451,8 +451,13 @@ TEST(kliv_long_options_run, default_and_print_answer_for_the_script)
         {{"--print", "--keys=YN", "--timeout=1"}, "", true, 1, "\n"},
         {{"--print"}, "wait:5 key:x", true, 0, "\n"},
         {{"--print", "--until=15:30"}, "", true, 202, "\n"},
-        {{"--print", "--keys=YN"}, "wait:5 break", true, 200, ""},
         {{"--print", "--keys=YN", "--default=Y"}, "", false, 0, "Y\n"},
+        // Every ending prints its line: Ctrl-C, a fatal error, the end of
+        // the input with no default (nobody can answer the list any more).
+        {{"--print", "--keys=YN"}, "wait:5 break", true, 200, "\n"},
+        {{"--print", "--keys=YN", "/E("}, "wait:5 key:x", true, 201, "\n"},
+        {{"--print", "--keys=YN"}, "wait:3 key:q", false, 0, "\n"},
+        {{"--print", "--keys=YN"}, "", false, 0, "\n"},
     };
     for (const answer_case& c : cases) {
         vpc::config cfg = config_with_args(c.a, {}, c.input);
@@ -463,6 +468,20 @@ TEST(kliv_long_options_run, default_and_print_answer_for_the_script)
         EXPECT_FALSE(r.stopped) << joined(c.a) << " / " << c.input;
         EXPECT_EQ(r.exit_code, c.exit_code) << joined(c.a) << " / " << c.input;
         EXPECT_EQ(r.script_stdout, c.printed) << joined(c.a) << " / " << c.input;
+    }
+}
+
+TEST(kliv_long_options_run, an_answer_that_cannot_be_written_ends_with_4_and_says_so)
+{
+    for (const char* input : {"wait:5 key:y", "wait:5 break", ""}) {
+        vpc::config cfg = config_with_args({"--print", "--keys=YN", "--timeout=1"}, {}, input);
+        cfg.stdout_file = "/dev/full";
+        cfg.limit = 2000;
+        vpc::virtual_pc m(cfg);
+        vpc::result r = m.run(kliv::run);
+        EXPECT_EQ(r.exit_code, 4) << input;
+        EXPECT_EQ(r.script_stderr, "kliv: the answer could not be written to standard output\n")
+            << input;
     }
 }
 

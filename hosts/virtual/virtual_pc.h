@@ -120,7 +120,7 @@ public:
     bool disk_free(int drive, pc::disk_space& out) override;
     int run_command(const char* command) override;
     void write_handle(int handle, const char* data, size_t count) override;
-    void script_write(int handle, const char* data, size_t count) override;
+    bool script_write(int handle, const char* data, size_t count) override;
     int argument_count() override;
     const char* argument(int i) override;
     bool screen_seen() override { return !config_.no_terminal; }
