@@ -323,6 +323,16 @@ TEST(kliv_long_options_run, usage_errors_end_at_once_with_2_and_one_line)
          "kliv: the options and the text before '--' are longer than 255 characters (try 'kliv --help')\n"},
         {{std::string(200, 'a'), "--colour=14", std::string(60, 'b')}, {},
          "kliv: the options and the text before '--' are longer than 255 characters (try 'kliv --help')\n"},
+        // What the user typed is quoted with its control bytes escaped: a
+        // mistyped option never reaches the terminal as a command to it.
+        {{"--x\x1b]52;c;SGVsbG8\x07"}, {},
+         "kliv: unknown option '--x\\e]52;c;SGVsbG8\\a' (try 'kliv --help')\n"},
+        {{"--x\n\x7f\x01\t\r"}, {}, "kliv: unknown option '--x\\n\\x7f\\x01\\t\\r' (try 'kliv --help')\n"},
+        {{"--timeout=\x1bP1$r\x1b\\"}, {},
+         "kliv: bad value '\\eP1$r\\e\\' for option '--timeout' (try 'kliv --help')\n"},
+        // More arguments than are kept: refused whole, never cut.
+        {args(129, "--print"), {}, "kliv: 129 arguments; at most 128 are allowed (try 'kliv --help')\n"},
+        {args(400, "x"), {}, "kliv: 400 arguments; at most 128 are allowed (try 'kliv --help')\n"},
     };
     for (const error_case& c : cases) {
         vpc::config cfg = config_with_args(c.a, c.env, "wait:50 key:y");
@@ -469,6 +479,20 @@ TEST(kliv_long_options_run, default_and_print_answer_for_the_script)
         EXPECT_EQ(r.exit_code, c.exit_code) << joined(c.a) << " / " << c.input;
         EXPECT_EQ(r.script_stdout, c.printed) << joined(c.a) << " / " << c.input;
     }
+}
+
+TEST(kliv_long_options_run, every_one_of_128_arguments_is_read)
+{
+    // 127 times --print and a time-out: the last argument still counts.
+    args a(127, "--print");
+    a.push_back("--timeout=1");
+    vpc::config cfg = config_with_args(a, {}, "");
+    cfg.limit = 2000;
+    vpc::virtual_pc m(cfg);
+    vpc::result r = m.run(kliv::run);
+    EXPECT_FALSE(r.stopped);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.script_stdout, "\n");
 }
 
 TEST(kliv_long_options_run, an_answer_that_cannot_be_written_ends_with_4_and_says_so)
