@@ -308,6 +308,7 @@ void write_usage(script_writer write, void* context)
         "  200      Ctrl-C\n"
         "  201      a fatal error (a bad /E() command, the help file, memory)\n"
         "  3        the shell's environment for a $ variable was not found\n"
+        "  4        --print could not write the answer\n"
         "  2        a usage error on the command line\n"
         "\n"
         "Examples:\n"
