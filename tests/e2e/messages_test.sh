@@ -20,6 +20,13 @@ e2e_expect_screen "on the terminal the CSI shows as text" "kliv: unknown option 
 e2e_expect_eq "and does not colour the terminal" "R|39|49|0" \
     "$(e2e_cell "$(e2e_capture | grep -n -- '--z' | head -1 | cut -d: -f1 | awk '{print $1 - 1}')" 31)"
 
+# --- more arguments than are kept: refused, not cut (the cut-off --timeout made it hang) -----
+e2e_start "kliv \$(printf -- '--print %.0s' {1..128}) --timeout=1 hi 2> err2; echo \"rc=\$?\"; echo all-done"
+e2e_wait_for all-done
+e2e_expect_screen "130 arguments: a usage error" "rc=2"
+e2e_expect_eq "which says how many are allowed" \
+    "kliv: 130 arguments; at most 128 are allowed (try 'kliv --help')" "$(cat "$E2E_CWD/err2")"
+
 # --- a range warning: named as typed, gone when the program ends ------------------------------
 e2e_start "seq 1 5; kliv --colour=300 --timeout=1 -- x; echo \"next-line \$?\""
 e2e_wait_for "--colour=300 is out of range: expected 0-255 or -1"
