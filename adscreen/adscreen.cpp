@@ -8,6 +8,7 @@
 #include "pc/video.h"
 #include "screen/cells.h"
 #include "screen/cursor.h"
+#include "screen/picture.h"
 
 namespace adscreen {
 
@@ -31,7 +32,18 @@ void run(pc::machine& m)
     // image shows in its intensities, underline and blink rather than not at all.
     int mode = 0, columns = 0, page = 0;
     screen::get_video_mode(m, mode, columns, page);
-    pc::video_far_write(m.vid(), mode == 7 ? 0xB000 : 0xB800, 0, image, image_bytes);
+    if (columns == image_cols && screen::screen_rows(m) == image_rows) {
+        pc::video_far_write(m.vid(), mode == 7 ? 0xB000 : 0xB800, 0, image, image_bytes);
+    } else {
+        // Any other screen is covered all over: the image goes in its middle
+        // on blanks, or is cut with "press any key" still in view.
+        screen::clear_screen(m);
+        const screen::picture_place at = screen::place_picture(
+            m, {0, 0, image_rows - 1, image_cols - 1}, {hint_row, hint_col, hint_row, hint_end});
+        for (int r = 0; r < image_rows; r++)
+            screen::picture_text(m, at, r, 0, image + size_t(r) * image_cols * 2, image_cols, -1,
+                                 -1, screen::rect_pairs);
+    }
 
     // Any key will do, Ctrl-C included; of an extended key only the leading 0 is
     // taken, so its scan code stays for whoever reads the console next.

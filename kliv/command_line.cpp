@@ -269,6 +269,30 @@ const command_spelling* spelling_at(const command_line& cl, int at)
     return nullptr;
 }
 
+namespace {
+
+constexpr char shell_usage_examples[] =
+    "Examples:\n"
+    "  kliv --timeout=30 -- 'Backup done at $t; going on in 30 s'\n"
+    "  ans=$(kliv --print --keys=YN --timeout=10 --default=N -- 'Delete (Y/N)?')\n";
+
+const char* usage_examples = shell_usage_examples;
+
+}  // namespace
+
+// In a batch file the text needs no quotes (the words are joined with one
+// blank), and the answer is the errorlevel, tested from the highest code down.
+const char batch_usage_examples[] =
+    "Examples (in a batch file):\n"
+    "  kliv --timeout=30 -- Backup done at $t, going on in 30 s\n"
+    "  kliv --keys=YN --timeout=10 --default=N -- Delete (Y/N)?\n"
+    "  if errorlevel 89 goto delete\n";
+
+void set_usage_examples(const char* examples)
+{
+    usage_examples = examples ? examples : shell_usage_examples;
+}
+
 void write_usage(script_writer write, void* context)
 {
     auto put = [&](const char* text) { write(context, 1, text, std::strlen(text)); };
@@ -310,10 +334,8 @@ void write_usage(script_writer write, void* context)
         "  3        the shell's environment for a $ variable was not found\n"
         "  4        --print could not write the answer\n"
         "  2        a usage error on the command line\n"
-        "\n"
-        "Examples:\n"
-        "  kliv --timeout=30 -- 'Backup done at $t; going on in 30 s'\n"
-        "  ans=$(kliv --print --keys=YN --timeout=10 --default=N -- 'Delete (Y/N)?')\n");
+        "\n");
+    put(usage_examples);
 }
 
 int answer_command_line(const command_line& cl, script_writer write, void* context)

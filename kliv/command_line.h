@@ -76,8 +76,11 @@ int answer_command_line(const command_line& cl, script_writer write, void* conte
 int command_line_answer(int argc, const char* const* argv, const char* kliv_value,
                         script_writer write, void* context);
 
-// The usage text of --help.
+// The usage text of --help. Its examples are written for a POSIX shell; a
+// host whose scripts are batch files sets these instead.
 void write_usage(script_writer write, void* context);
+extern const char batch_usage_examples[];
+void set_usage_examples(const char* examples);
 
 // The name of an option as typed: the text of `spelled` up to its "=".
 int spelled_name_length(const char* spelled);

@@ -576,6 +576,9 @@ void load_text(char* buffer, size_t size, const char* text)
 char display_char(pc::machine& m)
 {
     int ch = text_file_getc(m, display_stream);
+    // A character of a UTF-8 file is one cell, however many bytes it takes.
+    if (ch >= 0xC2)
+        text_file_take_utf8_tail(m, display_stream, ch);
     if (display_stream.eof)
         text_file_rewind(m, display_stream);
     if (ch < 0x20 || ch >= 0x80)

@@ -44,7 +44,7 @@ const long_option long_options[] = {
     {"window", nullptr, "/W", v::required, c::signed_digits, a::switch_text, "ATTR",
      "a framed window in that colour (-1: found)"},
     {"border", nullptr, "/O", v::required, c::signed_digits, a::border, "STYLE",
-     "the window's frame style 0-16 (16: double)"},
+     "the window's frame style 1-16 (16: double; 0: blanks)"},
     {"border-char", nullptr, "/O0", v::required, c::one_char, a::switch_text, "CHAR",
      "a frame made of CHAR"},
     {"shadow", nullptr, "/Z", v::required, c::digits, a::switch_text, "ATTR",

@@ -11,6 +11,7 @@
 #include "pc/dos.h"
 #include "screen/kit.h"
 #include "screen/library.h"
+#include "screen/picture.h"
 
 namespace kliv {
 
@@ -33,7 +34,6 @@ constexpr int summary_col = 6;
 constexpr int summary_top = 4;
 constexpr int summary_head_width = 49;  // rows 4 and 5
 constexpr int summary_width = 67;       // rows 6 to 22
-constexpr int summary_inner = 65;       // between the two vertical bars
 
 constexpr char box_top_left = char(218), box_horizontal = char(196), box_top_right = char(191),
                box_vertical = char(179), box_tee_up = char(193), box_bottom_left = char(192),
@@ -58,18 +58,49 @@ constexpr const char* summary_lines[] = {
     "",
 };
 
-// Appends count copies of ch at out[n]; the caller's buffer holds the row.
-void repeat(char* out, int& n, char ch, int count)
+// The summary's rows 4 to 22, made once at compile time: the small title box
+// whose sides run into the big box's top as two T pieces, then the big box.
+constexpr int summary_rows = 3 + int(sizeof summary_lines / sizeof summary_lines[0]) + 1;
+
+struct summary_image {
+    char rows[summary_rows][summary_width];
+};
+
+constexpr summary_image make_summary()
 {
-    for (int i = 0; i < count; i++)
-        out[n++] = ch;
+    summary_image s{};
+    auto fill = [&s](int row, int from, int to, char ch) {
+        for (int c = from; c <= to; c++)
+            s.rows[row][c] = ch;
+    };
+    const char title[] = "....COMMAND LINE SUMMARY....";
+    fill(0, 0, 18, ' ');
+    fill(0, 19, 48, box_horizontal);
+    s.rows[0][19] = box_top_left;
+    s.rows[0][48] = box_top_right;
+    fill(1, 0, 18, ' ');
+    s.rows[1][19] = s.rows[1][48] = box_vertical;
+    for (int i = 0; i < 28; i++)
+        s.rows[1][20 + i] = title[i];
+    fill(2, 0, summary_width - 1, box_horizontal);
+    s.rows[2][0] = box_top_left;
+    s.rows[2][19] = s.rows[2][48] = box_tee_up;
+    s.rows[2][summary_width - 1] = box_top_right;
+    int row = 3;
+    for (const char* text : summary_lines) {
+        fill(row, 0, summary_width - 1, ' ');
+        s.rows[row][0] = s.rows[row][summary_width - 1] = box_vertical;
+        for (int i = 0; text[i]; i++)
+            s.rows[row][1 + i] = text[i];
+        row++;
+    }
+    fill(row, 0, summary_width - 1, box_horizontal);
+    s.rows[row][0] = box_bottom_left;
+    s.rows[row][summary_width - 1] = box_bottom_right;
+    return s;
 }
 
-void summary_row(pc::machine& m, int row, const char* text, int width)
-{
-    screen::write_rect(m, row, summary_col, row, summary_col + width - 1, text, 0, light_green,
-                       black, 0);
-}
+constexpr summary_image summary_picture = make_summary();
 
 // --- the menu ------------------------------------------------------------------
 
@@ -95,11 +126,15 @@ constexpr menu_text menu_texts[] = {
 };
 
 constexpr int menu_top = 5, menu_left = 20, menu_bottom = 13, menu_right = 60;
+// What a small screen keeps in view: the topics and the way out.
+constexpr screen::picture_area menu_keys{9, 30, 12, 52};
 constexpr int menu_box_style = 6;  // double top and right side, single left and bottom
 constexpr int menu_box_attr = 0x1F;
 constexpr int row_after_menu = 18;
 // Below the summary's frame, so the next output does not land inside it.
 constexpr int row_after_summary = 23;
+constexpr screen::picture_area summary_area{summary_top, summary_col, row_after_summary,
+                                            summary_col + summary_width - 1};
 
 }  // namespace
 
@@ -137,62 +172,25 @@ void show_help(pc::machine& m)
 void command_line_summary(pc::machine& m)
 {
     screen::clear_screen(m);
-    char line[summary_width + 1];
-    int n = 0;
+    const screen::picture_place at = screen::place_picture(
+        m, summary_area, {summary_top, summary_col, summary_top, summary_col});
+    for (int r = 0; r < summary_rows; r++)
+        screen::picture_text(m, at, summary_top + r, summary_col, summary_picture.rows[r],
+                             r < 2 ? summary_head_width : summary_width, light_green, black);
 
-    repeat(line, n, ' ', 19);
-    line[n++] = box_top_left;
-    repeat(line, n, box_horizontal, 28);
-    line[n++] = box_top_right;
-    summary_row(m, summary_top, line, summary_head_width);
-
-    n = 0;
-    repeat(line, n, ' ', 19);
-    line[n++] = box_vertical;
-    std::memcpy(line + n, "....COMMAND LINE SUMMARY....", 28);
-    n += 28;
-    line[n++] = box_vertical;
-    summary_row(m, summary_top + 1, line, summary_head_width);
-
-    // The small box's sides run into the big box's top as two T pieces.
-    n = 0;
-    line[n++] = box_top_left;
-    repeat(line, n, box_horizontal, 18);
-    line[n++] = box_tee_up;
-    repeat(line, n, box_horizontal, 28);
-    line[n++] = box_tee_up;
-    repeat(line, n, box_horizontal, 17);
-    line[n++] = box_top_right;
-    summary_row(m, summary_top + 2, line, summary_width);
-
-    int row = summary_top + 3;
-    for (const char* text : summary_lines) {
-        n = 0;
-        line[n++] = box_vertical;
-        repeat(line, n, ' ', summary_inner);
-        std::memcpy(line + 1, text, std::strlen(text));
-        line[summary_width - 1] = box_vertical;
-        summary_row(m, row++, line, summary_width);
-    }
-
-    n = 0;
-    line[n++] = box_bottom_left;
-    repeat(line, n, box_horizontal, summary_inner);
-    line[n++] = box_bottom_right;
-    summary_row(m, row, line, summary_width);
-
-    end_help_screen(m, row_after_summary);
+    end_help_screen(m, screen::picture_row(at, row_after_summary));
 }
 
 void help_menu(pc::machine& m, const char* path)
 {
     screen::clear_screen(m);
-    screen::paint_rect(m, menu_top, menu_left, menu_bottom, menu_right, light_cyan, blue);
-    screen::draw_box_direct(m, menu_top, menu_left, menu_bottom, menu_right, menu_box_style, ' ',
-                            menu_box_attr);
+    const screen::picture_area menu{menu_top, menu_left, menu_bottom, menu_right};
+    const screen::picture_place at = screen::place_picture(m, menu, menu_keys);
+    screen::picture_paint(m, at, menu, light_cyan, blue);
+    screen::picture_box(m, at, menu, menu_box_style, ' ', menu_box_attr);
     for (const menu_text& t : menu_texts)
-        screen::write_rect(m, t.row, t.col, t.row, t.col + int(std::strlen(t.text)) - 1, t.text, 0,
-                           t.foreground, blue, 0);
+        screen::picture_text(m, at, t.row, t.col, t.text, int(std::strlen(t.text)), t.foreground,
+                             blue);
 
     screen::library_result result;
     for (;;) {
@@ -201,7 +199,7 @@ void help_menu(pc::machine& m, const char* path)
         if (k >= 'a' && k <= 'z')
             k -= 32;
         if (k == abort_key)
-            end_help_screen(m, row_after_menu);  // the menu stays on the screen
+            end_help_screen(m, screen::picture_row(at, row_after_menu));  // the menu stays
         for (const help_topic& topic : help_topics) {
             if (k != topic.key)
                 continue;

@@ -3,6 +3,7 @@
 // their last screen standing and end the program through end_help_screen.
 #include "kliv/p_help_codes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "kliv/settings.h"
 #include "pc/dos.h"
 #include "screen/kit.h"
+#include "screen/picture.h"
 
 namespace kliv {
 
@@ -31,11 +33,11 @@ constexpr int key_escape = 27, key_return = 13;
 // The /C labels and a key's number are formatted here.
 constexpr int number_text_size = 18;
 
-// Writes the text on one row over exactly its own length.
-void put_text(pc::machine& m, int row, int col, const char* text, int foreground, int background)
+// Writes the text on one row of the picture over exactly its own length.
+void put_text(pc::machine& m, const screen::picture_place& at, int row, int col, const char* text,
+              int foreground, int background)
 {
-    int length = int(std::strlen(text));
-    screen::write_rect(m, row, col, row, col + length - 1, text, 0, foreground, background, 0);
+    screen::picture_text(m, at, row, col, text, int(std::strlen(text)), foreground, background);
 }
 
 // --- colour help -------------------------------------------------------------
@@ -64,26 +66,64 @@ constexpr footer_part footer_parts[] = {
     {36, ", any other key for more", light_cyan},
 };
 
-void colour_title(pc::machine& m)
+// The chart on the screen in use. Down: as drawn for 25 rows on a taller
+// screen (and on one too small for any other), else a shorter page with the
+// footer two rows below it, and no title under 8 rows. Across: as drawn for
+// 80 columns on a wider screen; a narrower one lists as many attributes a
+// row as fit, from the left, under the title and over the footer, which stay
+// in its middle.
+struct colour_layout {
+    screen::picture_place at, centred;  // the list; the title and the footer
+    int title = 0, first = first_list_row, page_end = page_end_row, footer = footer_row;
+    int columns = 3;
+};
+
+colour_layout colour_rows(pc::machine& m)
+{
+    colour_layout l;
+    l.at = screen::place_picture(m, {0, 0, footer_row + 1, screen::picture_cols - 1},
+                                 {footer_row, 0, footer_row, 0});
+    const int rows = l.at.rows, cols = l.at.cols;
+    if (rows < screen::picture_rows && rows >= 4) {
+        l.at.row = 0;
+        l.footer = rows >= 8 ? rows - 3 : rows - 1;
+        l.page_end = l.footer - 2;
+        if (rows < 8)
+            l.title = -1, l.first = 0;
+    }
+    l.centred = l.at;
+    if (cols < screen::picture_cols) {
+        l.at.col = 0;
+        // The footer's start, "[ESCape] to EXIT", stays in view.
+        l.centred.col = std::max((cols - screen::picture_cols) / 2, -footer_parts[0].col);
+        l.columns = 1;
+        while (l.columns < 3 && colour_columns[l.columns].sample_col + 10 <= cols)
+            l.columns++;
+    }
+    return l;
+}
+
+void colour_title(pc::machine& m, const colour_layout& l)
 {
     screen::clear_screen(m);
-    put_text(m, 0, 35, "Color Help", white, black);
+    put_text(m, l.centred, l.title, 35, "Color Help", white, black);
 }
 
 // One attribute: its label in light cyan, then the sample in the attribute
 // itself, blink bit included; a three-digit label's last blank goes under it.
-void colour_entry(pc::machine& m, int row, const colour_column& where, int value)
+void colour_entry(pc::machine& m, const screen::picture_place& at, int row,
+                  const colour_column& where, int value)
 {
     char label[number_text_size];
     std::snprintf(label, sizeof label, "/C%d = ", value);
-    put_text(m, row, where.label_col, label, light_cyan, black);
-    put_text(m, row, where.sample_col, sample_text, value & 15, value >> 4);
+    put_text(m, at, row, where.label_col, label, light_cyan, black);
+    put_text(m, at, row, where.sample_col, sample_text, value & 15, value >> 4);
 }
 
-void colour_footer(pc::machine& m)
+void colour_footer(pc::machine& m, const colour_layout& l)
 {
     for (const footer_part& part : footer_parts)
-        put_text(m, footer_row, part.col, part.text, part.foreground, black);
+        put_text(m, l.centred, l.footer, part.col, part.text, part.foreground, black);
 }
 
 // --- key-code help -----------------------------------------------------------
@@ -102,57 +142,68 @@ void end_help_screen(pc::machine& m, int row)
 
 void color_help(pc::machine& m)
 {
-    colour_title(m);
-    int row = first_list_row;
-    for (int n = 0; n < last_attribute + 1; n += 3) {
-        for (int i = 0; i < 3; i++)
-            colour_entry(m, row, colour_columns[i], n + i);
-        if (++row < page_end_row)
+    const colour_layout l = colour_rows(m);
+    colour_title(m, l);
+    int row = l.first;
+    for (int n = 0; n < last_attribute + 1; n += l.columns) {
+        for (int i = 0; i < l.columns && n + i <= last_attribute; i++)
+            colour_entry(m, l.at, row, colour_columns[i], n + i);
+        if (++row < l.page_end)
             continue;
-        colour_footer(m);
+        colour_footer(m, l);
         if (pc::dos_read_char(m, true) == key_escape)
             break;
-        colour_title(m);
-        row = first_list_row;
+        colour_title(m, l);
+        row = l.first;
     }
 
     // The -1 line goes where the list stopped: under the last page, or on
-    // row 20 when Escape ended it at a footer.
-    screen::blank_run(m, footer_row, 20, 65);
-    put_text(m, row, 5, "/C-1  = ", light_cyan, black);
-    put_text(m, row, 12, sample_text, settings.current_foreground, settings.current_background);
-    put_text(m, row + 1, 5, "NOTE:  -1 will use the current foreground and background attributes",
-             white, black);
-    put_text(m, footer_row, 31, "That's all folks!", light_green, black);
-    end_help_screen(m, 23);
+    // the page's end row when Escape ended it at a footer.
+    put_text(m, l.centred, l.footer, 20, "                                                                 ",
+             -1, -1);
+    put_text(m, l.at, row, 5, "/C-1  = ", light_cyan, black);
+    put_text(m, l.at, row, 12, sample_text, settings.current_foreground,
+             settings.current_background);
+    put_text(m, l.at, row + 1, 5,
+             "NOTE:  -1 will use the current foreground and background attributes", white, black);
+    put_text(m, l.centred, l.footer, 31, "That's all folks!", light_green, black);
+    end_help_screen(m, screen::picture_row(l.at, l.footer + 1));
 }
 
 void key_code_help(pc::machine& m)
 {
     screen::clear_screen(m);
     screen::set_cursor(m, 0, 0);
+    // Across, the lines sit as on an 80-column screen: in the middle of a
+    // wider one; on a narrower one the prompt with "(Return to exit)" in
+    // view, and the answer in the middle.
+    screen::picture_place at = screen::place_picture(m, {0, 8, 0, 70}, {0, 8, 0, 70});
+    screen::picture_place answer = screen::place_picture(m, {0, 23, 0, 56}, {0, 23, 0, 56});
     int row = 0;
     for (;;) {
         // The newline of the last line may have scrolled the screen, so the
         // prompt goes wherever the cursor now stands.
         int col = 0, first = 0, last = 0;
         screen::get_cursor(m, row, col, first, last);
-        put_text(m, row, 8, key_prompt, white, black);
+        at.row = row;
+        put_text(m, at, 0, 8, key_prompt, white, black);
         int k = pc::dos_read_char(m, true);
         if (k == key_return)
             break;
         pc::dos_write(m, 1, "\r");
-        screen::blank_run(m, row, 0, 71);
+        const int from = screen::picture_col(at, 0);
+        screen::blank_run(m, row, from, at.cols - from < 71 ? at.cols - from : 71);
         if (k >= 'a' && k <= 'z')
             k -= 32;
-        put_text(m, row, 23, "You pressed [", light_cyan, black);
-        screen::set_cursor(m, row, 36);
-        screen::put_char_attr(m, white, red, k, 1);
-        put_text(m, row, 37, "], the return is ", light_cyan, black);
+        answer.row = row;
+        put_text(m, answer, 0, 23, "You pressed [", light_cyan, black);
+        const char key = char(k);
+        screen::picture_text(m, answer, 0, 36, &key, 1, white, red);
+        put_text(m, answer, 0, 37, "], the return is ", light_cyan, black);
         char number[number_text_size];
         std::snprintf(number, sizeof number, "%d", k);
-        put_text(m, row, 54, number, yellow, red);
-        screen::set_cursor(m, row, 57);
+        put_text(m, answer, 0, 54, number, yellow, red);
+        screen::set_cursor(m, row, screen::picture_col(answer, 57));
         pc::dos_write(m, 1, "\n");
     }
     end_help_screen(m, row + 1);

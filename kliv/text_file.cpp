@@ -58,6 +58,20 @@ int text_file_getc(pc::machine& m, text_file& f)
     return b;
 }
 
+void text_file_take_utf8_tail(pc::machine& m, text_file& f, int lead)
+{
+    int more = lead >= 0xF0 && lead <= 0xF4 ? 3 : lead >= 0xE0 && lead <= 0xEF ? 2
+             : lead >= 0xC2 && lead <= 0xDF ? 1 : 0;
+    while (more-- > 0 && f.handle >= 0 && !f.ended) {
+        int b = raw_byte(m, f);
+        if (b < 0x80 || b > 0xBF) {
+            if (b != text_eof)
+                --f.pos;  // not part of the character: it stays for the next read
+            return;
+        }
+    }
+}
+
 void text_file_rewind(pc::machine& m, text_file& f)
 {
     if (f.handle < 0)

@@ -23,6 +23,9 @@ bool text_file_open(pc::machine& m, text_file& f, const char* path);
 bool text_file_is_open(const text_file& f);
 // The next character (0-255), or text_eof with the indicator set.
 int text_file_getc(pc::machine& m, text_file& f);
+// After a byte that leads a UTF-8 character, takes the bytes that continue
+// it, so that the character is read as one; other bytes stay.
+void text_file_take_utf8_tail(pc::machine& m, text_file& f, int lead);
 // Back to the beginning, the indicator cleared.
 void text_file_rewind(pc::machine& m, text_file& f);
 void text_file_close(pc::machine& m, text_file& f);

@@ -3,11 +3,13 @@
 // The palette follows the video mode and the adapter; window 2 keeps its own.
 #include "kliv/version.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "kliv/p_help_codes.h"
 #include "pc/dos.h"
 #include "screen/kit.h"
+#include "screen/picture.h"
 
 namespace kliv {
 
@@ -104,26 +106,45 @@ constexpr version_window feature_window{13, 60, 6, 9};
 constexpr version_window slogan_window{5, 33, 18, 40};
 constexpr version_window credit_window{5, 32, 18, 2};
 
-// Where the windows go: the active page of the display found at start.
+// Where the windows go: the active page of the display found at start, and
+// the screen's place for the picture.
 struct display {
     int colour_adapter, page;
+    screen::picture_place at;
 };
 
+// The windows span rows 1-22 and columns 2-75, a border round each on a
+// monochrome display; a small screen shows their middle.
+screen::picture_place version_place(pc::machine& m)
+{
+    return screen::place_picture(m, {0, 1, 23, 76}, {12, 40, 12, 40});
+}
+
 // Creates the window, shows it with its border and makes it current. The
-// window, or none; error says which step failed.
+// window, or none; error says which step failed (0: none did, the window
+// lies off the screen).
 screen::window* open_window(pc::machine& m, const display& d, const version_window& place,
                             uint8_t attr, uint16_t border, uint8_t border_attr, int& error)
 {
+    // Of a window the screen cuts, the part on it shows; its border is drawn
+    // one cell outside that part, where the cut puts it off the screen.
+    const int row = d.at.row + place.row, col = d.at.col + place.col;
+    const int top = row < 0 ? -row : 0, left = col < 0 ? -col : 0;
+    const int rows = std::min(place.rows, d.at.rows - row) - top;
+    const int cols = std::min(place.cols, d.at.cols - col) - left;
+    error = 0;
+    if (rows < 1 || cols < 1)
+        return nullptr;
     screen::window* w = screen::create_window(m, place.rows, place.cols, attr);
     if (!w) {
         error = window_no_memory;
         return nullptr;
     }
-    screen::location_record where{d.colour_adapter, d.page, place.row, place.col};
+    screen::location_record where{d.colour_adapter, d.page, row + top, col + left};
     screen::border_record frame;
     frame.flags = border;
     frame.attribute = border_attr;
-    if (!screen::show_window(m, w, where, place.rows, place.cols, 0, 0, frame)) {
+    if (!screen::show_window(m, w, where, rows, cols, top, left, frame)) {
         error = window_refused;
         screen::destroy_window(m, w);
         return nullptr;
@@ -134,24 +155,32 @@ screen::window* open_window(pc::machine& m, const display& d, const version_wind
 
 void report_failure(pc::machine& m, int error)
 {
-    pc::dos_printf(m, 1, "Error %d while creating window\n", error);
+    if (error)
+        pc::dos_printf(m, 1, "Error %d while creating window\n", error);
 }
 
 // Lines in the window's own attribute, each at its place.
-template <size_t n>
-void write_lines(pc::machine& m, const window_line (&lines)[n])
+struct window_lines {
+    const window_line* first;
+    int count;
+    template <size_t n>
+    constexpr window_lines(const window_line (&lines)[n]) : first(lines), count(int(n))
+    {
+    }
+};
+
+void write_lines(pc::machine& m, window_lines lines)
 {
-    for (const window_line& line : lines) {
-        screen::window_cursor(m, line.row, line.col);
-        screen::window_printf(m, "%s", line.text);
+    for (int i = 0; i < lines.count; i++) {
+        screen::window_cursor(m, lines.first[i].row, lines.first[i].col);
+        screen::window_printf(m, "%s", lines.first[i].text);
     }
 }
 
 // A window in the palette's colours with its lines; false when it could not
 // be shown, error saying why.
-template <size_t n>
 bool draw_window(pc::machine& m, const display& d, const version_window& place, uint8_t attr,
-                 uint16_t border, const window_line (&lines)[n], int& error)
+                 uint16_t border, window_lines lines, int& error)
 {
     screen::window* w = open_window(m, d, place, attr, border, attr, error);
     if (!w)
@@ -169,7 +198,7 @@ void show_version(pc::machine& m, char* revision)
     const int colour_adapter = screen::get_video_mode(m, mode, columns, page);
     screen::clear_screen(m);
     const palette& p = (mono_mode(mode) || !colour_adapter) ? mono_palette : colour_palette;
-    const display d{colour_adapter, page};
+    const display d{colour_adapter, page, version_place(m)};
 
     // " Revision:   2.7  ": the keyword's markers go, whatever they are.
     const int length = int(std::strlen(revision));
@@ -208,7 +237,7 @@ void version_screen(pc::machine& m)
     char revision[sizeof revision_keyword];
     std::memcpy(revision, revision_keyword, sizeof revision);
     show_version(m, revision);
-    end_help_screen(m, 23);
+    end_help_screen(m, screen::picture_row(version_place(m), 23));
 }
 
 }  // namespace kliv

@@ -1,5 +1,5 @@
-// The help screen library: the directory of a library file as a binary search
-// tree kept per machine, loading one screen record, the packed-image decoder,
+// The help screen library: the directory of a library file as a list kept
+// per machine, loading one screen record, the packed-image decoder,
 // and the help view (a kit window moved over the image by the cursor keys).
 // Files go through the machine; memory comes from its allocator.
 #include "screen/library.h"
@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pc/dos.h"
 #include "screen/cursor.h"
 #include "screen/keyboard.h"
 #include "screen/strings.h"
@@ -14,20 +15,20 @@
 
 namespace screen {
 
-// One directory entry: the name as stored (cut to 12), where its record lies,
-// and its description text, which follows the node in the same block.
+// One directory entry: the name as stored (cut to 12), where its record
+// lies, and its description text, which follows the node in the same block.
+// The entries are kept in a list, the one read last first: reading is one
+// step an entry, however the names are ordered, and a lookup one pass.
 struct library_node {
-    char name[library_name_max + 1];
+    library_node* next;  // the entry read before this one
     uint32_t record;
     uint16_t text_length;
-    library_node* left;
-    library_node* right;
-    char* text;
+    char name[library_name_max + 1];
 };
 
 struct library_directory {
     char path[library_path_size];
-    library_node* root;
+    library_node* entries;
 };
 
 namespace {
@@ -70,46 +71,33 @@ bool read_exactly(pc::machine& m, int handle, void* buffer, size_t count)
 
 // --- the directory -------------------------------------------------------
 
+// Newest first: the order a host's allocator gives blocks back most cheaply.
 void free_nodes(pc::machine& m, library_node* node)
 {
-    // Walks the tree without recursion: a damaged file may make it a long chain.
     while (node) {
-        if (node->left) {
-            library_node* l = node->left;
-            node->left = l->right;
-            l->right = node;
-            node = l;
-            continue;
-        }
-        library_node* next = node->right;
+        library_node* next = node->next;
         m.release(node);
         node = next;
     }
 }
 
-// Equal names go to the left, so of equal names the earlier one in the chain
-// stays nearer the root and is the one a lookup finds.
-void insert_node(library_node*& root, library_node* node)
-{
-    library_node** at = &root;
-    while (*at)
-        at = std::strcmp(node->name, (*at)->name) <= 0 ? &(*at)->left : &(*at)->right;
-    *at = node;
-}
-
+// Of equal names the one earliest in the chain is found: the last match of
+// the list.
 const library_node* find_node(const library_node* node, const char* name)
 {
-    while (node) {
-        int c = std::strcmp(name, node->name);
-        if (c == 0)
-            return node;
-        node = c < 0 ? node->left : node->right;
-    }
-    return nullptr;
+    const library_node* found = nullptr;
+    for (; node; node = node->next)
+        if (std::strcmp(name, node->name) == 0)
+            found = node;
+    return found;
 }
 
-// Reads the header and the chain of entries of an open file into a tree.
-bool read_directory(pc::machine& m, int handle, library_node*& root)
+// How many entries are read between two break checks: a long directory
+// still answers Ctrl-C while it loads.
+constexpr long entries_between_break_checks = 4096;
+
+// Reads the header and the chain of entries of an open file into the list.
+bool read_directory(pc::machine& m, int handle, library_node*& list)
 {
     long length = m.file_seek(handle, 0, SEEK_END);
     if (length < 0 || m.file_seek(handle, 0, SEEK_SET) != 0)
@@ -132,7 +120,8 @@ bool read_directory(pc::machine& m, int handle, library_node*& root)
     // it keeps (Brent's way: the offset kept moves on at every power of two),
     // so a loop is found within a few rounds of it, without a list of offsets.
     uint32_t kept = 0;
-    long steps = 0, power = 1;
+    long steps = 0, power = 1, count = 0;
+    uint32_t pos = library_header_size;  // where the file stands: no seek to go on from there
     for (uint32_t at = first; at != 0;) {
         if (at == kept)
             return false;
@@ -141,7 +130,9 @@ bool read_directory(pc::machine& m, int handle, library_node*& root)
             power *= 2;
             steps = 0;
         }
-        if (m.file_seek(handle, long(at), SEEK_SET) != long(at))
+        if (++count % entries_between_break_checks == 0)
+            pc::dos_check_break(m, true);
+        if (at != pos && m.file_seek(handle, long(at), SEEK_SET) != long(at))
             return false;
         uint8_t entry[library_entry_size];
         long got = read_bytes(m, handle, entry, sizeof entry);
@@ -156,14 +147,15 @@ bool read_directory(pc::machine& m, int handle, library_node*& root)
         stored_name(entry + lib_entry_name, node->name);
         node->record = get_long(entry + lib_entry_record);
         node->text_length = text_length;
-        node->left = node->right = nullptr;
-        node->text = reinterpret_cast<char*>(node + 1);
-        if (!read_exactly(m, handle, node->text, text_length)) {
+        char* text = reinterpret_cast<char*>(node + 1);
+        if (!read_exactly(m, handle, text, text_length)) {
             m.release(node);
             return false;
         }
-        node->text[text_length] = 0;
-        insert_node(root, node);
+        text[text_length] = 0;
+        node->next = list;
+        list = node;
+        pos = at + uint32_t(library_entry_size) + text_length;
         at = get_long(entry + lib_entry_next);
     }
     return true;
@@ -182,16 +174,16 @@ const library_directory* directory_of(pc::machine& m, const char* path)
     int handle = m.file_open(path);
     if (handle < 0)
         return nullptr;
-    library_node* root = nullptr;
-    bool ok = read_directory(m, handle, root);
+    library_node* entries = nullptr;
+    bool ok = read_directory(m, handle, entries);
     m.file_close(handle);
     auto* dir = ok ? static_cast<library_directory*>(m.allocate(sizeof(library_directory))) : nullptr;
     if (!dir) {
-        free_nodes(m, root);
+        free_nodes(m, entries);
         return nullptr;
     }
     std::strcpy(dir->path, path);
-    dir->root = root;
+    dir->entries = entries;
     m.kit.library = dir;
     return dir;
 }
@@ -272,7 +264,7 @@ void library_forget(pc::machine& m)
     if (!dir)
         return;
     m.kit.library = nullptr;
-    free_nodes(m, dir->root);
+    free_nodes(m, dir->entries);
     m.release(dir);
 }
 
@@ -284,7 +276,7 @@ bool library_load(pc::machine& m, const char* library, const char* name, library
     const library_directory* dir = directory_of(m, library);
     if (!dir)
         return false;
-    const library_node* entry = find_node(dir->root, wanted);
+    const library_node* entry = find_node(dir->entries, wanted);
     if (!entry)
         return false;
     int handle = m.file_open(library);
@@ -360,16 +352,31 @@ bool library_view_on_screen(screen_description& d, int rows, int cols)
     constexpr int pc_rows = 25, pc_cols = 80;
     if (!library_view_fits(d, rows > pc_rows ? rows : pc_rows, cols > pc_cols ? cols : pc_cols))
         return false;
+    // A view made for the PC's screen moves with the pictures made for it,
+    // which a larger screen shows in its middle.
+    if (library_view_fits(d, pc_rows, pc_cols)) {
+        const int down = rows > pc_rows ? (rows - pc_rows) / 2 : 0;
+        const int across = cols > pc_cols ? (cols - pc_cols) / 2 : 0;
+        d.top = int16_t(d.top + down);
+        d.bottom = int16_t(d.bottom + down);
+        d.left = int16_t(d.left + across);
+        d.right = int16_t(d.right + across);
+    }
+    // A view on the screen is shown as it was made, its border wherever it lies.
+    if (library_view_fits(d, rows, cols))
+        return true;
     const int edge = d.border == lib_border_none ? 0 : 1;
-    // One axis at a time: the view shrinks to what fits inside its border,
-    // then moves back until its far border line is on the screen.
+    // One axis at a time: the view shrinks to what fits inside its border
+    // (or, on a screen with no room for one, to the whole screen, the border
+    // off it), then moves back until its far border line is on the screen.
     auto fit = [edge](auto& first, auto& last, int screen) {
-        int room = screen - 2 * edge;
-        if (room < 1)
+        if (screen < 1)
             return false;
+        const int side = screen - 2 * edge >= 1 ? edge : 0;
+        const int room = screen - 2 * side;
         if (last - first + 1 > room)
             last = first + room - 1;
-        int over = last + edge - (screen - 1);
+        int over = last + side - (screen - 1);
         if (over > 0) {
             first -= over;
             last -= over;

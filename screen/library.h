@@ -88,12 +88,13 @@ int library_decode(const uint8_t* packed, size_t length, pc::cell* cells, int co
 // True when the description's view lies on a screen of rows x cols, within
 // the image, with a full view from its first row and column.
 bool library_view_fits(const screen_description& d, int rows, int cols);
-// The view as a screen of rows x cols can show it: a view made for the PC's
-// 25 x 80 screen (or for this one, when it is larger) that does not fit a
-// smaller screen is moved up and left and cut, its border kept on the
-// screen; the whole image is still reached by scrolling. False when the
-// description does not fit even the screen it was made for, or when the
-// screen is too small for one row and column inside a border.
+// The view as a screen of rows x cols can show it. A view that lies on the
+// screen is shown as it was made (its border may lie off the screen); one
+// made for the PC's 25 x 80 screen moves to the middle of a larger one; one
+// made for 25 x 80 (or for this screen, when it is larger) that does not fit a
+// smaller screen is moved up and left and cut, its border kept on the screen
+// where there is room for it; the whole image is still reached by scrolling.
+// False when the description does not fit even the screen it was made for.
 bool library_view_on_screen(screen_description& d, int rows, int cols);
 
 // --- the help view -----------------------------------------------------------

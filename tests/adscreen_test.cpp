@@ -447,41 +447,74 @@ TEST(adscreen, monochrome_adapter_shows_the_image_too)
     expect_farewell_screen(m);
 }
 
-// Taller text modes: the image covers the top 25 rows, the rest stays as it was,
-// and the clear afterwards takes the whole screen.
-class adscreen_rows : public testing::TestWithParam<int> {};
+// Every other screen size: the screen is covered all over, the image whole and
+// centred where there is room (blanks round it), cut where there is not, with
+// "press any key" in view on every size; the clear afterwards takes the whole
+// screen.
+struct screen_size {
+    int rows, cols;
+};
 
-TEST_P(adscreen_rows, image_fills_the_top_25_rows)
+class adscreen_sizes : public testing::TestWithParam<screen_size> {};
+
+TEST_P(adscreen_sizes, image_covers_the_screen_with_its_key_hint_in_view)
 {
-    int rows = GetParam();
+    const int rows = GetParam().rows, cols = GetParam().cols;
     vpc::config c = waiting_config();
     c.rows = rows;
-    c.initial = marked_screen(rows, 80);
+    c.cols = cols;
+    c.initial = marked_screen(rows, cols);
     vpc::virtual_pc waiting(c);
     ASSERT_TRUE(waiting.run(adscreen::run).stopped);
     ASSERT_EQ(waiting.vid().rows, rows);
+
+    // Where the image went, found by its hint.
+    const std::string hint = "press any key";
+    int at_row = 0, at_col = 0;
+    bool found = false;
     std::vector<std::string> text = vpc::dump_rows(waiting, "text");
-    std::vector<std::string> attr = vpc::dump_rows(waiting, "attr");
-    ASSERT_EQ(text.size(), size_t(rows));
-    golden_screen g = read_golden();
-    ASSERT_EQ(g.text.size(), size_t(image_rows));
-    for (int r = 0; r < image_rows; r++) {
-        EXPECT_EQ(text[r], g.text[r]) << "row " << r;
-        EXPECT_EQ(attr[r], g.attr[r]) << "row " << r;
+    for (int r = 0; r < rows && !found; r++) {
+        size_t at = text[size_t(r)].find(hint);
+        if (at != std::string::npos) {
+            found = true;
+            at_row = r - adscreen::hint_row;
+            at_col = int(at) - adscreen::hint_col;
+        }
     }
-    for (int r = image_rows; r < rows; r++)
-        for (int col = 0; col < 80; col++)
-            ASSERT_EQ(cell_at(waiting, r, col), c.initial[size_t(r) * 80 + col]) << r << "," << col;
+    ASSERT_TRUE(found) << "the key hint is not in view";
+    if (rows >= image_rows) {
+        EXPECT_EQ(at_row, (rows - image_rows) / 2);
+    }
+    if (cols >= image_cols) {
+        EXPECT_EQ(at_col, (cols - image_cols) / 2);
+    }
+
+    for (int r = 0; r < rows; r++)
+        for (int col = 0; col < cols; col++) {
+            const int ir = r - at_row, ic = col - at_col;
+            pc::cell want = pc::cell{' ', blank_attr};
+            if (ir >= 0 && ir < image_rows && ic >= 0 && ic < image_cols) {
+                const uint8_t* p = adscreen::image + (size_t(ir) * image_cols + size_t(ic)) * 2;
+                want = pc::cell{p[0], p[1]};
+            }
+            ASSERT_EQ(cell_at(waiting, r, col), want) << r << "," << col;
+        }
 
     vpc::config k = key_config("Space");
     k.rows = rows;
+    k.cols = cols;
     k.initial = c.initial;
     vpc::virtual_pc m(k);
     EXPECT_EQ(m.run(adscreen::run).exit_code, 21);
-    expect_farewell_screen(m);
+    if (rows > 3)
+        expect_farewell_screen(m);
 }
 
-INSTANTIATE_TEST_SUITE_P(tall_modes, adscreen_rows, testing::Values(43, 50));
+INSTANTIATE_TEST_SUITE_P(sizes, adscreen_sizes,
+                         testing::Values(screen_size{43, 80}, screen_size{50, 80},
+                                         screen_size{43, 132}, screen_size{20, 60},
+                                         screen_size{12, 40}, screen_size{2, 80},
+                                         screen_size{1, 80}));
 
 // Any key ends the wait, Ctrl-C too (the console read does not check for a
 // break); of an extended key the scan code stays for the next console read.

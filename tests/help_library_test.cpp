@@ -376,6 +376,59 @@ TEST(help_library, a_missing_file_and_memory_running_out_give_failure)
     EXPECT_GE(failed, 4);  // directory node, directory, packed image, title, cells, window
 }
 
+// The library with n more directory entries in front of its own, their
+// names in ascending order ("T0000000" ...), each with a short description
+// and a record offset nobody asks for.
+bytes with_entries(bytes b, long n)
+{
+    const uint32_t old_first = long_at(b, screen::lib_header_first_entry);
+    const size_t first = b.size();
+    char name[16];
+    for (long i = 0; i < n; i++) {
+        const size_t at = b.size();
+        b.resize(at + screen::library_entry_size + 4, 0);
+        std::snprintf(name, sizeof name, "T%07ld", i);
+        b[at + screen::lib_entry_name] = uint8_t(std::strlen(name));
+        std::memcpy(&b[at + screen::lib_entry_name + 1], name, std::strlen(name));
+        set_long(b, at + screen::lib_entry_record, 0);
+        set_word(b, at + screen::lib_entry_text_length, 4);
+        std::memcpy(&b[at + screen::library_entry_size], "text", 4);
+        const bool last = i + 1 == n;
+        set_long(b, at + screen::lib_entry_next,
+                 last ? old_first : uint32_t(at + screen::library_entry_size + 4));
+    }
+    if (n > 0)
+        set_long(b, screen::lib_header_first_entry, uint32_t(first));
+    return b;
+}
+
+TEST(help_library, a_directory_of_a_hundred_thousand_sorted_names_loads_at_once)
+{
+    drive d;
+    d.put("LIB.HLP", with_entries(library_of({patterned("ALPHA")}), 100000));
+    vpc::virtual_pc m(config_for(d, {pc::keys::esc}));
+    run_result got = show(m, asking({"ALPHA"}));
+    EXPECT_EQ(got.o.shown, (std::vector<bool>{true}));
+    EXPECT_TRUE(got.o.kept);
+}
+
+TEST(help_library, a_break_is_answered_while_a_long_directory_loads)
+{
+    // The break arrives before the request; a directory of a few entries
+    // has no break check, a long one is checked as it loads: the C
+    // library's default action ends the program (3) and nothing shows.
+    drive d;
+    d.put("LIB.HLP", with_entries(library_of({patterned("ALPHA")}), 20000));
+    vpc::config c = config_for(d, {pc::keys::esc});
+    vpc::event brk;
+    brk.kind = vpc::event_kind::brk;
+    c.input.insert(c.input.begin(), brk);
+    vpc::virtual_pc m(c);
+    run_result got = show(m, asking({"ALPHA"}));
+    EXPECT_EQ(got.r.exit_code, 3);
+    EXPECT_TRUE(got.o.shown.empty());
+}
+
 TEST(help_library, no_first_entry_loads_an_empty_directory)
 {
     bytes b = library_of({patterned("ALPHA")});
@@ -767,6 +820,65 @@ TEST(help_library, a_view_as_large_as_the_image_never_moves)
         vpc::virtual_pc m(config_for(d, std::vector<pc::key_code>(keys.begin(), keys.begin() + long(n))));
         ASSERT_TRUE(show(m, asking({"WHOLE"})).r.stopped);
         EXPECT_TRUE(view_at(m, 0, 0)) << "after " << n << " keys";
+    }
+}
+
+// Where a view goes on a screen of another size: as made when it lies on the
+// screen (a full-screen view's border off it), in the middle of a larger one,
+// cut on a smaller one with its border kept where there is room for it.
+TEST(help_library, a_view_is_placed_for_the_screen_it_is_shown_on)
+{
+    struct place_case {
+        int rows, cols;
+        int top, left, bottom, right;  // the record's view, 1-based
+        int border;
+        int shown_top, shown_left, shown_bottom, shown_right;  // the interior, 0-based
+    };
+    const place_case cases[] = {
+        {25, 80, 1, 1, 25, 80, 15, 0, 0, 24, 79},        // full screen, border off it
+        {25, 80, 1, 1, 25, 80, 255, 0, 0, 24, 79},
+        {43, 132, 1, 1, 25, 80, 15, 9, 26, 33, 105},     // centred with the picture
+        {43, 132, 3, 5, 12, 24, 15, 11, 30, 20, 49},
+        {20, 60, 3, 5, 12, 24, 15, 2, 4, 11, 23},        // lies on the smaller screen
+        {20, 60, 1, 1, 25, 80, 15, 0, 0, 17, 57},        // cut, its far border on the screen
+        {2, 80, 3, 5, 12, 24, 15, 0, 4, 1, 23},          // no room for a border: all rows
+        {1, 40, 1, 1, 25, 80, 255, 0, 0, 0, 39},
+    };
+    for (const place_case& c : cases) {
+        const std::string what = std::to_string(c.rows) + "x" + std::to_string(c.cols) + " view " +
+                                 std::to_string(c.top) + "," + std::to_string(c.left) + "-" +
+                                 std::to_string(c.bottom) + "," + std::to_string(c.right);
+        hlp::screen_source s = patterned("P");
+        s.top = c.top, s.left = c.left, s.bottom = c.bottom, s.right = c.right;
+        s.first_row = 1, s.first_col = 1;
+        s.border = c.border;
+        drive d;
+        d.put("LIB.HLP", library_of({s}));
+        vpc::config cfg = config_for(d);
+        cfg.rows = c.rows, cfg.cols = c.cols;
+        cfg.initial = screen_test::patterned(c.rows, c.cols).initial;
+        vpc::virtual_pc m(cfg);
+        run_result r = show(m, asking({"P"}));
+        ASSERT_TRUE(r.r.stopped) << what << ": the view waits for its keys";
+        // The interior shows the image from its first cell; the ring round it
+        // is the border, or the screen as it was.
+        for (int row = c.shown_top - 1; row <= c.shown_bottom + 1; row++)
+            for (int col = c.shown_left - 1; col <= c.shown_right + 1; col++) {
+                if (row < 0 || row >= c.rows || col < 0 || col >= c.cols)
+                    continue;
+                const pc::cell& got = pc::video_at(m.vid(), 0, row, col);
+                const bool inside = row >= c.shown_top && row <= c.shown_bottom &&
+                                    col >= c.shown_left && col <= c.shown_right;
+                const std::string where = what + " at " + std::to_string(row) + "," +
+                                          std::to_string(col);
+                if (inside) {
+                    ASSERT_EQ(got, image_cell(row - c.shown_top, col - c.shown_left)) << where;
+                } else if (c.border == 255) {
+                    ASSERT_EQ(got, cfg.initial[size_t(row * c.cols + col)]) << where;
+                } else {
+                    ASSERT_TRUE(got.ch >= 0xB3 && got.ch <= 0xDA) << where << ": no border";
+                }
+            }
     }
 }
 

@@ -106,6 +106,35 @@ TEST_F(host_paths, a_new_file_is_found_after_the_listings_are_forgotten)
     EXPECT_EQ(hosts::host_path(dos + "\\HELP\\LATER.TXT", {}), r + "/Help/Later.txt");
 }
 
+#ifndef _WIN32
+// A folder reached by thousands of links is listed once, and what is kept
+// stays bounded: a folder of more names than the bound is looked in, not kept.
+TEST_F(host_paths, a_folder_is_listed_once_however_many_links_lead_to_it)
+{
+    fs::create_directories(root / "links");
+    for (int i = 0; i < 100; i++)
+        std::ofstream(root / "Help" / ("File" + std::to_string(i) + ".Txt")) << "x";
+    hosts::forget_folder_listings();
+    const std::string r = root.string();
+    for (int i = 0; i < 2000; i++) {
+        const std::string link = "l" + std::to_string(i);
+        fs::create_directory_symlink(root / "Help", root / "links" / link);
+        ASSERT_EQ(hosts::host_path(r + "/links/" + link + "/FILE37.TXT", {}),
+                  r + "/links/" + link + "/File37.Txt");
+    }
+    // The folder's own names (Kliv.hlp and the hundred), kept once.
+    EXPECT_EQ(hosts::folder_names_kept(), 101u);
+
+    fs::create_directories(root / "big");
+    for (int i = 0; i < 50001; i++)
+        std::ofstream(root / "big" / ("n" + std::to_string(i)));
+    hosts::forget_folder_listings();
+    EXPECT_EQ(hosts::host_path(r + "/big/N49999", {}), r + "/big/n49999");
+    EXPECT_EQ(hosts::folder_names_kept(), 0u);
+    hosts::forget_folder_listings();
+}
+#endif
+
 TEST(host_paths_relative, a_relative_path_on_the_host_file_system_stays_relative)
 {
     // Looked up in the process's current folder, which is no business of ours to name.

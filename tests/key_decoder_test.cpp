@@ -208,6 +208,80 @@ TEST(TerminalDecoder, MouseReportsAndCursorReports)
     EXPECT_EQ(ev[0].key, named("C-F3"));
 }
 
+// A terminal's answers are no keys: every control string is dropped whole,
+// however long, and only the key behind it comes through.
+TEST(TerminalDecoder, ControlStringsAreDroppedWhole)
+{
+    struct {
+        const char* what;
+        std::string bytes;
+        bool utf8;
+    } cases[] = {
+        {"OSC, BEL", "\x1b]11;rgb:1e1e/1e1e/1e1e\x07", true},
+        {"OSC, ST", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\", true},
+        {"DCS", "\x1bP1$r0;1m\x1b\\", true},
+        {"APC", "\x1b_Gi=31;OK\x1b\\", true},
+        {"PM", "\x1b^private\x1b\\", true},
+        {"SOS", "\x1bXstart of string\x1b\\", true},
+        {"OSC 52, longer than the buffer", "\x1b]52;c;" + std::string(1000, 'Q') + "\x07", true},
+        {"cancelled by CAN", "\x1b]11;rgb\x18", true},
+        {"8-bit OSC and ST", "\x9d" "11;rgb:0/0/0\x9c", false},
+        {"8-bit DCS in UTF-8", "\xc2\x90q\xc2\x9c", true},
+        {"an Esc ends it and starts a key", "\x1b]11;rgb\x1b[A", true},
+    };
+    for (const auto& c : cases) {
+        decoder d;
+        d.options.utf8 = c.utf8;
+        auto ev = decode(d, c.bytes + "k");
+        ASSERT_FALSE(ev.empty()) << c.what;
+        EXPECT_EQ(ev.back().key, named("k")) << c.what;
+        const bool arrow = c.bytes.back() == 'A';
+        EXPECT_EQ(ev.size(), arrow ? 2u : 1u) << c.what;
+        if (arrow) {
+            EXPECT_EQ(ev[0].key, named("Up")) << c.what;
+        }
+        EXPECT_FALSE(d.in_string) << c.what;
+    }
+
+    // Split over many reads, the string is still dropped.
+    decoder d;
+    std::vector<input_event> ev;
+    for (char b : std::string("\x1b]11;rgb:1e1e/1e1e/1e1e\x1b\\y"))
+        for (auto& e : decode(d, std::string(1, b), false))
+            ev.push_back(e);
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0].key, named("y"));
+
+    // No end in time: the string's bytes are dropped and the keys after come.
+    decoder cut;
+    EXPECT_TRUE(decode(cut, "\x1b]11;rgb:1e", true).empty());
+    EXPECT_FALSE(cut.in_string);
+    ev = decode(cut, "z");
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0].key, named("z"));
+
+    // The introducer alone until the time-out is the Alt key.
+    ev = decode("\x1bP");
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0].key, named("A-p"));
+}
+
+// A cursor report nobody asked for is no key; F3's own forms still are.
+TEST(TerminalDecoder, OnlyTheFormsOfF3AreF3)
+{
+    const key_case cases[] = {
+        {"\x1b[R", "F3"}, {"\x1b[1;2R", "S-F3"}, {"\x1b[1;5R", "C-F3"}, {"\x1bOR", "F3"},
+        {"\x1b[13~", "F3"},
+    };
+    for (const key_case& c : cases) {
+        auto ev = decode(c.bytes);
+        ASSERT_EQ(ev.size(), 1u) << c.key;
+        EXPECT_EQ(ev[0].key, named(c.key)) << c.key;
+    }
+    for (const char* report : {"\x1b[10;1R", "\x1b[25;80R", "\x1b[2;5R"})
+        EXPECT_TRUE(decode(report).empty()) << (report + 1);
+}
+
 TEST(TerminalDecoder, UnknownSequencesAreDroppedWholeAndGarbageEndsCleanly)
 {
     auto ev = decode("\x1b[200~x\x1b[?1;2c\x1b[99~y\x1bO~z");

@@ -327,6 +327,21 @@ TEST(kliv_scroll, a_display_file_scrolls_endlessly_through_72_columns)
     }
 }
 
+// A display file in UTF-8: each character is one cell, a blank as every
+// character from 80h up is, however many bytes it takes; a lead byte whose
+// character is cut short is one blank, and the byte after it counts again.
+TEST(kliv_scroll, a_utf8_display_file_shows_one_cell_a_character)
+{
+    drive_file f("KUTF8.TXT", "a\xC3\xA8" "b\xE2\x82\xAC" "c\xF0\x9F\x8E\x89" "d\xC3" "e\x80\x80" "f\x1A");
+    const std::string round = "a b c d e  f ";
+    const std::string stream = (round + round + round).substr(0, 30);
+    vpc::config c = scroll_config(" /FKUTF8.TXT", "", 61);
+    c.files = f.dir;
+    vpc::virtual_pc m(c);
+    ASSERT_TRUE(m.run(kliv::run).stopped);
+    EXPECT_EQ(row_text(m, 9), "...." + dots(42) + stream + "....");
+}
+
 TEST(kliv_scroll, with_a_display_file_of_one_character_prompt_each_character_beeps)
 {
     // Each file character ends a pass: the beep follows at once, with no

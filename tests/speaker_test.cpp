@@ -4,6 +4,7 @@
 // the audio library loaded only when a tone needs the device.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -242,6 +243,57 @@ TEST(speaker_setting, off_unknown_and_unwritable_stay_silent)
         speaker::speaker_close();
     }
     unsetenv("KLIV_SPEAKER");
+}
+
+// A recording goes only into a new or empty file or over a recording, and
+// never through a symbolic link: anything else is left as it was.
+TEST(speaker_setting, a_recording_replaces_nothing_but_a_recording)
+{
+    char dir[] = "/tmp/kliv_speaker_dir_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string d = dir;
+    auto put = [](const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    };
+    auto contents = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string old_wav = std::string("RIFF\x24\0\0\0WAVEfmt ", 16) + std::string(28, '\0');
+    put(d + "/old.wav", old_wav);
+    put(d + "/empty.wav", "");
+    put(d + "/notes.txt", "my notes, not a recording\n");
+    put(d + "/riff.avi", std::string("RIFF\0\0\0\0AVI LIST", 16));
+    put(d + "/target.wav", old_wav);
+    ASSERT_EQ(symlink((d + "/target.wav").c_str(), (d + "/link.wav").c_str()), 0);
+    ASSERT_EQ(symlink((d + "/nowhere.wav").c_str(), (d + "/dangling.wav").c_str()), 0);
+
+    struct {
+        const char* name;
+        bool records;
+    } cases[] = {
+        {"new.wav", true},  {"empty.wav", true},     {"old.wav", true},
+        {"notes.txt", false}, {"riff.avi", false}, {"link.wav", false},
+        {"dangling.wav", false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = d + "/" + c.name;
+        const std::string before = contents(path);
+        setenv("KLIV_SPEAKER", ("wav:" + path).c_str(), 1);
+        EXPECT_EQ(speaker::speaker_open(), c.records) << c.name;
+        speaker::speaker_tone(440);
+        speaker::speaker_tone(0);
+        speaker::speaker_close();
+        if (c.records)
+            EXPECT_TRUE(read_wav(path).ok) << c.name;
+        else
+            EXPECT_EQ(contents(path), before) << c.name;
+    }
+    unsetenv("KLIV_SPEAKER");
+    EXPECT_EQ(contents(d + "/target.wav"), old_wav) << "the link's target";
+    struct stat st;
+    EXPECT_NE(lstat((d + "/nowhere.wav").c_str(), &st), 0) << "made through the dangling link";
+    std::filesystem::remove_all(d);
 }
 
 TEST(speaker_setting, the_device_never_fails_the_program)

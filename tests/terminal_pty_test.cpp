@@ -1,8 +1,10 @@
 // The terminal host on a pseudo-terminal of the test's own, which plays a
 // slow terminal: it records every byte the program sends and answers each
-// cursor position request after a delay of its choosing. Cursor reports,
-// however late, are never keys; a stop during a command does not end the
-// next wait; the terminal's modes, cursor and mouse come back as they were.
+// cursor position request after a delay of its choosing (and colour queries,
+// and resizes itself when asked). Cursor reports, however late, and a
+// terminal's answers are never keys; a stop during a command does not end
+// the next wait; a resize to any size costs no more than the start's; the
+// terminal's modes, cursor and mouse come back as they were.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -17,6 +19,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -43,10 +46,20 @@ std::string terminal_kliv()
     return other && *other ? other : std::string(KLIV_BUILD_DIR) + "/kliv";
 }
 
+// What a terminal may do besides answering cursor requests: answer a colour
+// query (OSC 10 or 11 with "?") with its colour, resize itself once the
+// program has drawn, and the address space the program may take (0: any).
+struct pty_terminal {
+    bool answers_colours = false;
+    int resize_rows = 0, resize_cols = 0;
+    long memory_limit = 0;
+};
+
 // Runs the terminal kliv with args on a new pseudo-terminal of 80 x 25 and
 // answers each cursor request (ESC [ 6 n) after answer_delay_ms with row 10,
 // column 1. The program is killed after limit_ms.
-pty_result pty_run(const std::vector<std::string>& args, int answer_delay_ms, int limit_ms)
+pty_result pty_run(const std::vector<std::string>& args, int answer_delay_ms, int limit_ms,
+                   const pty_terminal& term = {})
 {
     pty_result r;
     int master = posix_openpt(O_RDWR | O_NOCTTY);
@@ -84,12 +97,17 @@ pty_result pty_run(const std::vector<std::string>& args, int answer_delay_ms, in
         setenv("KLIV_SPEAKER", "off", 1);
         unsetenv("KLIV");
         unsetenv("NO_COLOR");
+        if (term.memory_limit > 0) {
+            struct rlimit lim{rlim_t(term.memory_limit), rlim_t(term.memory_limit)};
+            setrlimit(RLIMIT_AS, &lim);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }
 
     std::vector<clock_type::time_point> answers_due;
-    size_t scanned = 0;
+    size_t scanned = 0, colours_scanned = 0;
+    bool resized = false;
     int status = 0;
     for (;;) {
         auto now = clock_type::now();
@@ -121,6 +139,21 @@ pty_result pty_run(const std::vector<std::string>& args, int answer_delay_ms, in
             r.requests++;
             answers_due.push_back(clock_type::now() + std::chrono::milliseconds(answer_delay_ms));
             scanned = at + 4;
+        }
+        for (size_t at; term.answers_colours &&
+                        (at = r.output.find(";?\007", colours_scanned)) != std::string::npos;) {
+            const char answer[] = "\033]11;rgb:1e1e/1e1e/1e1e\033\\";
+            ssize_t w = write(master, answer, sizeof answer - 1);
+            (void)w;
+            colours_scanned = at + 3;
+        }
+        if (term.resize_rows > 0 && !resized && r.requests > 0 && answers_due.empty()) {
+            // Resizing the terminal signals the program (SIGWINCH).
+            struct winsize big{};
+            big.ws_row = (unsigned short)term.resize_rows;
+            big.ws_col = (unsigned short)term.resize_cols;
+            ioctl(master, TIOCSWINSZ, &big);
+            resized = true;
         }
     }
     // What was still on its way.
@@ -164,7 +197,22 @@ struct pty_case {
     int answer_delay_ms;
     int exit_code;
     double time_out;  // the wait's own time-out, seconds
+    pty_terminal term = {};
 };
+
+// The address space of a sanitized build is the sanitizer's: no limit there.
+#if defined(__SANITIZE_ADDRESS__)
+#define PTY_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PTY_SANITIZED 1
+#endif
+#endif
+#ifdef PTY_SANITIZED
+constexpr long two_gb = 0;
+#else
+constexpr long two_gb = 2L << 30;
+#endif
 
 void PrintTo(const pty_case& c, std::ostream* os)
 {
@@ -179,7 +227,7 @@ TEST_P(terminal_pty, ends_as_the_wait_would_with_the_terminal_given_back)
     if (stat(terminal_kliv().c_str(), &st) != 0)
         GTEST_SKIP() << "no terminal kliv in this build";
     const pty_case& c = GetParam();
-    pty_result r = pty_run(c.args, c.answer_delay_ms, int(c.time_out * 1000) + 10000);
+    pty_result r = pty_run(c.args, c.answer_delay_ms, int(c.time_out * 1000) + 10000, c.term);
     ASSERT_TRUE(r.ended) << c.what << ": still running; sent: " << testing::PrintToString(r.output);
     EXPECT_EQ(r.exit_code, c.exit_code) << c.what << "; " << r.seconds << " s";
     EXPECT_TRUE(r.modes_kept) << c.what;
@@ -203,7 +251,16 @@ INSTANTIATE_TEST_SUITE_P(
         // two requests must not become F3.
         pty_case{"stop during /E", {"/E(kill -TSTP $PPID; sleep 0.2)", "/K[F3]", "/T3", "hello"}, 0, 1, 3},
         pty_case{"stop during /E, slow terminal", {"/E(kill -TSTP $PPID; sleep 0.2)", "/K[F3]", "/T3", "hello"}, 400, 1, 3},
-        pty_case{"stopped and continued during /E", {"/E(kill -STOP $PPID; sleep 0.5; kill -CONT $PPID)", "/K[F3]", "/T3", "hello"}, 0, 1, 3}),
+        pty_case{"stopped and continued during /E", {"/E(kill -STOP $PPID; sleep 0.5; kill -CONT $PPID)", "/K[F3]", "/T3", "hello"}, 0, 1, 3},
+        // What the terminal says on its own is no key: a colour query's
+        // answer written by a command (an OSC string), a cursor report
+        // nobody asked for. A resize to any size costs no more memory than
+        // the start's largest screen.
+        pty_case{"colour answer, R G B listed", {"/E(printf '\033]11;?\007')", "/KRGB", "/T2", "hi"}, 0, 1, 2, {true, 0, 0, 0}},
+        pty_case{"colour answer, any key ends the wait", {"/E(printf '\033]10;?\007')", "/T2", "hi"}, 0, 1, 2, {true, 0, 0, 0}},
+        pty_case{"unasked cursor report, F3 listed", {"/E(printf '\033[6n')", "/K[F3]", "/T2", "hi"}, 300, 1, 2},
+        pty_case{"resize to 65535 x 65535", {"/T2", "hi"}, 0, 1, 2, {false, 65535, 65535, two_gb}},
+        pty_case{"resize to 10000 x 10000", {"/W31", "/T2", "hi"}, 0, 1, 2, {false, 10000, 10000, two_gb / 8}}),
     [](const testing::TestParamInfo<pty_case>& info) { return "case_" + std::to_string(info.index); });
 
 // Endless keys at the terminal do not keep a timed wait alive past its end.

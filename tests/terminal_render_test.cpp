@@ -210,15 +210,31 @@ std::vector<int> sgr_params(const std::string& bytes)
     return out;
 }
 
-// The SGR that the palette gives for the attribute, as parameters.
+// The SGR that the terminal shows the attribute in, as parameters. Colour:
+// the PC's black background is the terminal's own (no 4x), grey and white
+// letters on it the terminal's own foreground, white in bold; monochrome: the
+// palette's looks.
 std::string expected_sgr(uint8_t attr, bool mono)
 {
     pc::sgr_style s = pc::style_for_attr(attr, mono);
     if (s == pc::style_for_attr(0x07, mono))
         return "0";
-    char seq[40];
-    size_t n = pc::sgr_sequence(s, seq, mono);
-    return std::string(seq + 2, n - 3);
+    if (mono) {
+        char seq[40];
+        size_t n = pc::sgr_sequence(s, seq, mono);
+        return std::string(seq + 2, n - 3);
+    }
+    std::string p = "0";
+    const int fg = pc::cga_to_ansi(attr & 15), bg = pc::cga_to_ansi((attr >> 4) & 7);
+    if (bg != 0 || (fg & 7) != 7)
+        p += ";" + std::to_string(fg >= 8 ? 90 + fg - 8 : 30 + fg);
+    else if (fg == 15)
+        p += ";1";
+    if (bg != 0)
+        p += ";" + std::to_string(40 + bg);
+    if (attr & 0x80)
+        p += ";5";
+    return p;
 }
 
 // What a blank shows under the SGR parameters: the background ("49" for the
@@ -330,7 +346,7 @@ TEST(TerminalRender, WrittenCellsShowBlanksIncludedAndGivenBackCellsShowTheTermi
     t.feed(render(st, s.make()));
     for (int c : {10, 15})
         EXPECT_EQ(t.at(1, c), U' ') << c;
-    EXPECT_EQ(t.sgr[size_t(1 * 30 + 10)], "0");
+    EXPECT_EQ(blank_look(t.sgr[size_t(1 * 30 + 10)]), "49/");
     EXPECT_EQ(t.at(1, 0), U'l');
     EXPECT_EQ(t.at(1, 5), U't');
     EXPECT_EQ(t.at(2, 7), U'i');
@@ -359,8 +375,8 @@ TEST(TerminalRender, ScrollsMoveTheTerminalsOwnText)
     EXPECT_EQ(render(st, s.make()), "");
 }
 
-// Letters and blanks of one attribute look the same: 07h in the terminal's
-// own colours, every other attribute in explicit colours.
+// Letters and blanks of one attribute look the same: on the PC's black the
+// terminal's own background, every other background explicit.
 TEST(TerminalRender, OneAttributeOneLook)
 {
     for (bool mono : {false, true}) {
@@ -380,10 +396,33 @@ TEST(TerminalRender, OneAttributeOneLook)
             for (int c : {2, 3, 6, 7, 10, 11})
                 EXPECT_EQ(blank_look(t.sgr[size_t(c)]), blank_look(letters))
                     << "attr " << int(attr) << " mono " << mono << " col " << c;
-            if (!mono && attr != 0x07) {
-                EXPECT_NE(blank_look(letters), "49/") << int(attr);  // explicit background
+            if (!mono) {
+                EXPECT_EQ(blank_look(letters) == "49/", (attr & 0x70) == 0) << int(attr);
             }
         }
+    }
+}
+
+// The one colour rule, as the bytes show it: the PC's black background is the
+// terminal's own, grey and white letters on it the terminal's own foreground
+// (white in bold), so a picture drawn for a black screen reads as one picture
+// on a light theme too; other colours are the attribute's ANSI colours.
+TEST(TerminalRender, TheColourRule)
+{
+    const std::pair<uint8_t, const char*> cases[] = {
+        {0x07, "\033[0m"},      {0x0F, "\033[0;1m"},    {0x0E, "\033[0;93m"},
+        {0x00, "\033[0;30m"},   {0x08, "\033[0;90m"},   {0x87, "\033[0;5m"},
+        {0x8F, "\033[0;1;5m"},  {0x89, "\033[0;94;5m"}, {0x1F, "\033[0;97;44m"},
+        {0x17, "\033[0;37;44m"}, {0x70, "\033[0;30;47m"}, {0x4E, "\033[0;93;41m"},
+    };
+    for (const auto& [attr, want] : cases) {
+        render_state st;
+        terminal::render_init(st, 1, 4);
+        screen s(1, 4);
+        s.put(0, 0, "x", attr);
+        std::string bytes = render(st, s.make());
+        EXPECT_NE(bytes.find(std::string(want) + "x"), std::string::npos)
+            << "attr " << int(attr) << ": " << bytes;
     }
 }
 
@@ -408,7 +447,7 @@ TEST(TerminalRender, TheBytesOfAPresent)
          {{2, "   ", 0x1A}}, "   "},
         {"a letter of another foreground", {{2, "x", 0x1A}}, "\033[0;92;44mx"},
         {"blanks in 07h over never-drawn cells are drawn", {{2, "  ", 0x07}}, "\033[0m  "},
-        {"a blank on black in 0Fh is explicit black", {{2, " ", 0x0F}}, "\033[0;97;40m "},
+        {"a blank on black in 0Fh is a plain blank", {{2, " ", 0x0F}}, "\033[0m "},
         {"never drawn over never drawn sends nothing", {{5, "\0", 0x07}}, ""},
         {"a glyph two cells on is rewritten over the gap",
          {{3, "x", 0x1E}}, "\033[Cx"},

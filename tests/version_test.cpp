@@ -284,7 +284,8 @@ TEST(version_screen, the_error_line_is_written_at_the_cursor)
 }
 
 // The pre-scan's ending: the cursor shape found at start, the cursor on row
-// 23 column 0, exit code 0, on any screen height.
+// 23 column 0 of the picture (which a taller screen shows in its middle),
+// exit code 0, on any screen height.
 TEST(version_screen, the_cursor_comes_back_on_row_23)
 {
     struct cursor_case {
@@ -308,7 +309,7 @@ TEST(version_screen, the_cursor_comes_back_on_row_23)
         vpc::result r = m.run(kliv::run);
         ASSERT_FALSE(r.stopped);
         EXPECT_EQ(r.exit_code, 0);
-        EXPECT_EQ(m.screen().cursor[0].row, 23);
+        EXPECT_EQ(m.screen().cursor[0].row, 23 + (c.rows - 25) / 2);
         EXPECT_EQ(m.screen().cursor[0].col, 0);
         EXPECT_EQ(m.screen().cursor_start, c.start);
         EXPECT_EQ(m.screen().cursor_end, c.end);

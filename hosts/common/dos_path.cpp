@@ -3,11 +3,16 @@
 // components. Only std::filesystem, so every host can use it.
 #include "hosts/common/dos_path.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <unordered_map>
 #include <system_error>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "hosts/common/text.h"
 
@@ -40,29 +45,67 @@ std::vector<std::string> components(const std::string& p)
     return parts;
 }
 
+// What tells a folder from every other: its device and inode, however
+// it is reached (a symbolic link, "..", another spelling); on Windows, which
+// has no inode numbers to stat, its canonical path. False for no folder.
+bool folder_identity(const fs::path& folder, std::string& key)
+{
+#ifdef _WIN32
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return false;
+    fs::path canonical = fs::canonical(folder, ec);
+    if (ec)
+        return false;
+    key = canonical.string();
+#else
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    key = std::to_string(uint64_t(st.st_dev)) + ':' + std::to_string(uint64_t(st.st_ino));
+#endif
+    return true;
+}
+
+// The listings kept, by folder identity, and how many names they hold: a
+// PATH of thousands of entries naming the same few folders (or links to
+// one), looked along for every file, costs one listing of each folder, and
+// what is kept never passes names_kept_most (a listing that would is used
+// once and dropped; past the bound the older ones are let go).
+using listing = std::unordered_map<std::string, std::string>;
+std::map<std::string, listing> listed;
+size_t names_kept = 0;
+constexpr size_t names_kept_most = 50000;
+
 // The entry of the folder at whose name differs from part only in case;
 // empty when there is none. Each folder is listed at most once (until a
-// command has run, which may have changed it): a
-// PATH of thousands of entries naming the same few folders, looked along
-// for every file, costs one listing of each.
-std::map<std::string, std::unordered_map<std::string, std::string>> listed;
-
+// command has run, which may have changed it).
 std::string case_blind_entry(const fs::path& at, const std::string& part)
 {
     fs::path folder = at.empty() ? fs::path(".") : at;
-    auto found = listed.find(folder.string());
-    if (found == listed.end()) {
+    std::string id;
+    if (!folder_identity(folder, id))
+        return "";
+    auto found = listed.find(id);
+    listing once;
+    const listing* names = found == listed.end() ? nullptr : &found->second;
+    if (!names) {
         std::error_code ec;
-        std::unordered_map<std::string, std::string> names;
-        if (fs::is_directory(folder, ec))
-            for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-                std::string name = it->path().filename().string();
-                names.emplace(lower_ascii(name), name);  // the first of names alike in case
-            }
-        found = listed.emplace(folder.string(), std::move(names)).first;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            std::string name = it->path().filename().string();
+            once.emplace(lower_ascii(name), name);  // the first of names alike in case
+        }
+        if (once.size() <= names_kept_most) {
+            if (names_kept + once.size() > names_kept_most)
+                forget_folder_listings();
+            names_kept += once.size();
+            names = &listed.emplace(id, std::move(once)).first->second;
+        } else {
+            names = &once;
+        }
     }
-    auto entry = found->second.find(lower_ascii(part));
-    return entry == found->second.end() ? "" : entry->second;
+    auto entry = names->find(lower_ascii(part));
+    return entry == names->end() ? "" : entry->second;
 }
 
 }  // namespace
@@ -70,6 +113,12 @@ std::string case_blind_entry(const fs::path& at, const std::string& part)
 void forget_folder_listings()
 {
     listed.clear();
+    names_kept = 0;
+}
+
+size_t folder_names_kept()
+{
+    return names_kept;
 }
 
 std::string host_path(const std::string& dos_path, const dos_drive& drive)

@@ -2,6 +2,7 @@
 // the only drive, and a name that is not there as written is looked up
 // without regard to case, as DOS matches names.
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -24,9 +25,13 @@ struct dos_drive {
 // case, else the name as written.
 std::string host_path(const std::string& dos_path, const dos_drive& drive);
 
-// Folders are listed at most once for the names that differ only in case;
+// Folders are listed at most once for the names that differ only in case,
+// each folder once however many paths lead to it (links, other spellings);
 // after something else may have changed them (a command run), they are
 // listed afresh.
 void forget_folder_listings();
+// The names the kept listings hold: never more than a bound of some tens of
+// thousands, whatever the paths looked along.
+size_t folder_names_kept();
 
 }  // namespace hosts

@@ -3,6 +3,7 @@
 #include "hosts/common/dos_process.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 
@@ -87,10 +88,12 @@ void* memory_blocks::allocate(size_t size)
 
 void memory_blocks::release(void* block)
 {
-    auto it = std::find(blocks_.begin(), blocks_.end(), block);
-    if (it == blocks_.end())
+    // From the newest: blocks given back in the reverse order of their
+    // allocation (a long list freed from its head) cost one step each.
+    auto it = std::find(blocks_.rbegin(), blocks_.rend(), block);
+    if (it == blocks_.rend())
         return;
-    blocks_.erase(it);
+    blocks_.erase(std::next(it).base());
     std::free(block);
 }
 

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #ifndef _WIN32
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -23,8 +24,13 @@ public:
     ~file_table() { close_all(); }
 
     // Opens a host file for reading: its handle, or -1 (no such file, not
-    // a regular file, not readable). A FIFO, a device or a folder is no
-    // file here: opening one could block, or read without end.
+    // a regular file, not readable, nothing to read in time). A FIFO, a
+    // device or a folder is no file here: opening one could block, or read
+    // without end. Nor is a regular file whose read would block (a kernel
+    // log): the descriptor stays non-blocking, so no read ever waits, and a
+    // file that has nothing to give within file_answer_ms is not opened.
+    static constexpr int file_answer_ms = 50;
+
     int open(const std::string& host)
     {
         if (host.empty())
@@ -43,7 +49,11 @@ public:
             ::close(fd);
             return -1;
         }
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        struct pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, file_answer_ms) != 1 || !(ready.revents & (POLLIN | POLLHUP))) {
+            ::close(fd);
+            return -1;
+        }
         std::FILE* f = ::fdopen(fd, "rb");
         if (!f)
             ::close(fd);
@@ -78,12 +88,14 @@ public:
         return int(files_.size() - 1);
     }
 
-    // Bytes read, 0 at the end, -1 for a bad handle or a read error.
+    // Bytes read, 0 at the end, -1 for a bad handle or a read error (a
+    // read that would have to wait among them).
     int read(int handle, void* buffer, size_t count)
     {
         std::FILE* f = get(handle);
         if (!f)
             return -1;
+        std::clearerr(f);  // a read that would have waited is no lasting error
         size_t got = std::fread(buffer, 1, count, f);
         if (got == 0 && std::ferror(f))
             return -1;

@@ -288,9 +288,9 @@ parse parse_csi(decoder& d, const uint8_t* s, size_t n, parsed& p)
             p.ev.kind = input_kind::cursor_report;
             p.ev.row = c.params[0] > 0 ? c.params[0] - 1 : 0;
             p.ev.col = c.params[1] > 0 ? c.params[1] - 1 : 0;
-        } else {
-            key(function_key(3, mods));
-        }
+        } else if (first <= 1 && c.count <= 2) {
+            key(function_key(3, mods));  // ESC [ R, ESC [ 1 ; mod R
+        }  // a report of another row that nobody asked for: dropped
         break;
     case '~':
         switch (first) {
@@ -351,9 +351,87 @@ parse parse_ss3(const uint8_t* s, size_t n, parsed& p)
     return parse::done;
 }
 
+void consume(decoder& d, size_t n)
+{
+    if (n > d.len)
+        n = d.len;
+    std::memmove(d.buf, d.buf + n, d.len - n);
+    d.len -= n;
+}
+
+// The introducers of a control string: ESC with P (DCS), ] (OSC), X (SOS),
+// ^ (PM) or _ (APC), and their 8-bit forms (as bytes, or in UTF-8 as C2 xx).
+bool string_introducer(uint8_t b)
+{
+    return b == 'P' || b == ']' || b == 'X' || b == '^' || b == '_';
+}
+
+bool c1_string_introducer(uint8_t b)
+{
+    return b == 0x90 || b == 0x9D || b == 0x98 || b == 0x9E || b == 0x9F;
+}
+
+// The length of a control string's introducer at s: 0 when s holds none, -1
+// when more bytes are needed to tell (an Esc or C2 alone, or an introducer
+// with nothing behind it yet: on the time-out that is the Alt key).
+int string_start(const decoder_options& o, const uint8_t* s, size_t n)
+{
+    int len = 0;
+    if (s[0] == esc)
+        len = n < 2 ? -1 : string_introducer(s[1]) ? 2 : 0;
+    else if (!o.utf8)
+        len = c1_string_introducer(s[0]) ? 1 : 0;
+    else if (s[0] == 0xC2)
+        len = n < 2 ? -1 : c1_string_introducer(s[1]) ? 2 : 0;
+    if (len > 0 && size_t(len) == n)
+        return -1;
+    return len;
+}
+
+// Drops the control string's bytes at the start of the buffer, up to and
+// with its end; true when the string has ended. An Esc that is not ST ends
+// the string and stays, the start of what comes next.
+bool skip_string(decoder& d)
+{
+    size_t i = 0;
+    bool ended = false;
+    for (; i < d.len && !ended; i++) {
+        uint8_t b = d.buf[i];
+        if (b == 0x07 || b == 0x18 || b == 0x1A || (!d.options.utf8 && b == 0x9C)) {
+            ended = true;
+        } else if (b == esc || (d.options.utf8 && b == 0xC2)) {
+            if (i + 1 == d.len)
+                break;  // what follows decides
+            uint8_t next = d.buf[i + 1];
+            if (b == esc) {
+                ended = true;
+                if (next == '\\')
+                    i++;  // ST
+                else
+                    i--;  // the Esc stays
+            } else if (next == 0x9C) {
+                ended = true;
+                i++;
+            }
+        }
+    }
+    consume(d, i);
+    if (ended)
+        d.in_string = false;
+    return ended;
+}
+
 parse parse_at(decoder& d, const uint8_t* s, size_t n, bool timed_out, parsed& p)
 {
     const decoder_options& o = d.options;
+    int introducer = string_start(o, s, n);
+    if (introducer > 0) {
+        p.used = size_t(introducer);
+        d.in_string = true;
+        return parse::done;
+    }
+    if (introducer < 0 && !timed_out)
+        return parse::incomplete;
     if (s[0] != esc)
         return parse_char(o, s, n, p);
     if (n < 2) {
@@ -412,14 +490,6 @@ parse parse_at(decoder& d, const uint8_t* s, size_t n, bool timed_out, parsed& p
     return parse::done;
 }
 
-void consume(decoder& d, size_t n)
-{
-    if (n > d.len)
-        n = d.len;
-    std::memmove(d.buf, d.buf + n, d.len - n);
-    d.len -= n;
-}
-
 }  // namespace
 
 size_t decoder_push(decoder& d, const uint8_t* data, size_t n)
@@ -434,7 +504,18 @@ size_t decoder_push(decoder& d, const uint8_t* data, size_t n)
 
 bool decoder_next(decoder& d, bool timed_out, input_event& out)
 {
-    while (d.len > 0) {
+    while (d.len > 0 || d.in_string) {
+        if (d.in_string) {
+            if (!skip_string(d)) {
+                if (!timed_out)
+                    return false;
+                // No end in time: what came of the string is dropped.
+                d.len = 0;
+                d.in_string = false;
+                return false;
+            }
+            continue;
+        }
         parsed p;
         // A full buffer that still does not decode can only be a run-away
         // sequence: decode it as it stands.
@@ -457,6 +538,8 @@ bool decoder_next(decoder& d, bool timed_out, input_event& out)
 
 bool decoder_pending(const decoder& d)
 {
+    if (d.in_string)
+        return true;
     if (d.len == 0)
         return false;
     decoder copy = d;

@@ -1,10 +1,12 @@
 // kliv on DOS.
 #include "hosts/dos/dos_pc.h"
+#include "kliv/command_line.h"
 #include "kliv/kliv.h"
 
 extern "C" int dos_main()
 {
     dos::dos_pc m;
+    kliv::set_usage_examples(kliv::batch_usage_examples);
     kliv::run(m);
     return 0;
 }

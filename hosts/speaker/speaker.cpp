@@ -127,19 +127,39 @@ void wav_catch_up()
         wav_stop();
 }
 
+// Whether the open file may be recorded over: empty (new), or a WAV
+// recording already (its RIFF and WAVE marks). Anything else is somebody's
+// file, which a setting pointed at by mistake must not destroy.
+bool may_record_over(int fd, const struct stat& st)
+{
+    if (st.st_size == 0)
+        return true;
+    uint8_t mark[12];
+    size_t got = 0;
+    while (got < sizeof mark) {
+        ssize_t n = pread(fd, mark + got, sizeof mark - got, off_t(got));
+        if (n <= 0)
+            return false;
+        got += size_t(n);
+    }
+    return std::memcmp(mark, "RIFF", 4) == 0 && std::memcmp(mark + 8, "WAVE", 4) == 0;
+}
+
 bool wav_open(const char* path)
 {
-    // Without blocking (a FIFO nobody reads), and only onto a regular file:
-    // a recording that cannot be made leaves the speaker silent.
+    // Without blocking (a FIFO nobody reads), never through a symbolic link,
+    // and only onto a regular file that is new, empty or a recording: a
+    // recording that cannot be made leaves the speaker silent.
 #ifdef _WIN32
-    wav_fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    wav_fd = open(path, O_RDWR | O_CREAT | O_BINARY, 0666);
 #else
-    wav_fd = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    wav_fd = open(path, O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666);
 #endif
     if (wav_fd < 0)
         return false;
     struct stat st;
-    if (fstat(wav_fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(wav_fd, 0) != 0) {
+    if (fstat(wav_fd, &st) != 0 || !S_ISREG(st.st_mode) || !may_record_over(wav_fd, st) ||
+        ftruncate(wav_fd, 0) != 0) {
         close(wav_fd);
         wav_fd = -1;
         return false;

@@ -114,12 +114,8 @@ int terminal_pc::run_command(const char* command)
         enter_raw();
         // What the command printed is the terminal's own text now: unknown to
         // the program, which finds blanks there; the cursor is where it left it.
-        struct winsize ws{};
         int rows = shown_.rows, cols = shown_.cols;
-        if (ioctl(tty_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-            rows = ws.ws_row;
-            cols = ws.ws_col;
-        }
+        terminal_size(tty_, rows, cols);
         render_init(shown_, rows, cols);
         for (auto& cell : video_.cells)
             cell = pc::blank_cell;

@@ -38,6 +38,14 @@ void terminal_pc::decode_ready(bool timed_out)
     hosts::input_event ev;
     while (!keyboard_full() && hosts::decoder_next(decoder_, timed_out, ev)) {
         events_++;
+        if (ev.kind != hosts::input_kind::cursor_report) {
+            int64_t now = now_ns();
+            if (now >= burst_end_ns_) {
+                burst_end_ns_ = now + hosts::key_pacing::tick_ns;
+                burst_count_ = 0;
+            }
+            burst_count_++;
+        }
         switch (ev.kind) {
         case hosts::input_kind::key:
             queue_key(ev.key);
@@ -69,7 +77,9 @@ void terminal_pc::decode_ready(bool timed_out)
         }
     }
     if (hosts::decoder_pending(decoder_)) {
-        if (esc_deadline_ == 0)
+        // A control string (a terminal's answer) may be long: its time
+        // runs from the last byte that came of it.
+        if (esc_deadline_ == 0 || decoder_.in_string)
             esc_deadline_ = now_ns() + esc_wait_ns;
     } else {
         esc_deadline_ = 0;
@@ -161,8 +171,10 @@ void terminal_pc::pump(int64_t timeout_ns, bool want_key)
     // Input is read only for a key (or mouse event) the program asks for,
     // an answer the terminal owes, or the rest of a key begun.
     int input_index = -1;
-    bool want_input = (want_key && key_count_ == 0 && looks_after_take_ == 0) ||
+    bool want_input = (want_key && key_count_ == 0 && looks_after_take_ == 0 && !burst_spent(now)) ||
                       report_outstanding_ || hosts::decoder_pending(decoder_);
+    if (want_key && burst_spent(now) && (timeout_ns < 0 || burst_end_ns_ - now < timeout_ns))
+        timeout_ns = burst_end_ns_ - now;  // then input is read again
     if (input_fd_ >= 0 && !input_eof_ && want_input && decoder_.len < hosts::decoder_capacity) {
         input_index = n;
         fds[n++] = {input_fd_, POLLIN, 0};

@@ -1,10 +1,16 @@
 // Presenting by difference: each changed cell is reached by the cheapest cursor
 // move (none, a few glyphs rewritten, a forward step, or an absolute position),
 // its style is sent only when it differs from the one in force, and its glyph
-// is written. Attribute 07h is the terminal's own default colours (SGR 0),
-// letters and blanks alike, so the plain prompt fits any theme; every other
-// attribute is explicit colours, letters and blanks alike. A blank shows only
-// its background, so it takes the style in force when that has its background.
+// is written. A blank shows only its background, so it takes the style in force
+// when that has its background.
+//
+// Colours follow one rule on every theme: the PC's black background is the
+// terminal's own background, and grey (7) and white (15) letters on it are the
+// terminal's own foreground, white in bold; every other colour is the ANSI
+// colour of the attribute. So 07h is the terminal's own colours, a picture
+// drawn for a black screen lies on the theme's background with its blanks all
+// alike, letters and blanks of one attribute look the same, a coloured box is
+// the same box on every theme, and what a program leaves is the terminal's own.
 //
 // Sequences: CUP "ESC [ r ; c H", CUF "ESC [ n C", CR, LF (scrolling at the
 // bottom), SGR "ESC [ ... m", DECTCEM "ESC [ ? 25 h/l" (cursor shown/hidden),
@@ -58,7 +64,26 @@ int blank_look(const pc::sgr_style& s, bool mono)
         return -1;
     if (mono)
         return s.reverse ? 1 : s.underline ? 2 : -1;
-    return s.bg & 7;
+    return s.bg == 0 ? -1 : s.bg & 7;
+}
+
+// The SGR sequence that selects the style from scratch, colours by the rule
+// above; out needs 40 bytes. Returns the length.
+size_t style_sequence(const pc::sgr_style& s, bool mono, char* out)
+{
+    if (mono)
+        return pc::sgr_sequence(s, out, true);
+    int n = std::snprintf(out, 40, "\033[0");
+    if (s.bg != 0 || (s.fg & 7) != 7)
+        n += std::snprintf(out + n, size_t(40 - n), ";%d", s.fg >= 8 ? 90 + s.fg - 8 : 30 + s.fg);
+    else if (s.fg >= 8)
+        n += std::snprintf(out + n, size_t(40 - n), ";1");
+    if (s.bg != 0)
+        n += std::snprintf(out + n, size_t(40 - n), ";%d", 40 + (s.bg & 7));
+    if (s.blink)
+        n += std::snprintf(out + n, size_t(40 - n), ";5");
+    n += std::snprintf(out + n, size_t(40 - n), "m");
+    return size_t(n);
 }
 
 void append_number(std::string& out, int n)
@@ -76,7 +101,7 @@ void append_style(render_state& st, const pc::sgr_style& s, bool mono, std::stri
         out += "\033[0m";
     } else {
         char seq[40];
-        out.append(seq, pc::sgr_sequence(s, seq, mono));
+        out.append(seq, style_sequence(s, mono, seq));
     }
     st.style = s;
     st.style_known = true;
@@ -279,6 +304,10 @@ void render_frame(render_state& st, const frame& f, const render_options& o, std
             const uint8_t attr = draw_attr(m);
             const bool blank = is_blank_char(m.ch);
             pc::sgr_style want = style_of(attr, o.mono);
+            // A blank on the terminal's own background needs no colours of
+            // its own: when a style is sent for it, it is the plain one.
+            if (blank && blank_look(want, o.mono) == -1)
+                want = style_of(0x07, o.mono);
             // Reach the cell: rewriting a few glyphs in between can be cheaper
             // than a cursor move, when they are known and look the same in the
             // style in force.

@@ -450,13 +450,12 @@ void terminal_pc::handle_signals()
     stops_seen_ = g_stops;
     if (g_winch) {
         g_winch = 0;
-        struct winsize ws{};
-        if (tty_ >= 0 && ioctl(tty_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
-            (ws.ws_row != shown_.rows || ws.ws_col != shown_.cols)) {
+        int rows = 0, cols = 0;
+        if (terminal_size(tty_, rows, cols) && (rows != shown_.rows || cols != shown_.cols)) {
             // The terminal has moved its text about: what was drawn is drawn
             // again where it fits; the screen of the program keeps its size.
             render_state old = shown_;
-            render_init(shown_, ws.ws_row, ws.ws_col);
+            render_init(shown_, rows, cols);
             for (int r = 0; r < old.rows && r < shown_.rows; r++)
                 for (int c = 0; c < old.cols && c < shown_.cols; c++)
                     if (old.cells[size_t(r) * size_t(old.cols) + size_t(c)].state != shown::unknown)

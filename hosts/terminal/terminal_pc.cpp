@@ -28,6 +28,17 @@ extern char** environ;
 
 namespace terminal {
 
+bool terminal_size(int fd, int& rows, int& cols)
+{
+    constexpr int largest = 255;
+    struct winsize ws{};
+    if (fd < 0 || ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0)
+        return false;
+    rows = ws.ws_row < largest ? ws.ws_row : largest;
+    cols = ws.ws_col < largest ? ws.ws_col : largest;
+    return true;
+}
+
 namespace {
 
 // The locale's name answers for itself when it can: loading the C library's
@@ -186,11 +197,7 @@ void terminal_pc::start_terminal()
         fresh_row_ = rows - 3;
     } else {
         input_fd_ = tty_;
-        struct winsize ws{};
-        if (ioctl(tty_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-            rows = ws.ws_row < 255 ? ws.ws_row : 255;
-            cols = ws.ws_col < 255 ? ws.ws_col : 255;
-        }
+        terminal_size(tty_, rows, cols);
         pc::video_init(video_, mono ? 7 : 3, rows, cols, !mono);
         render_init(shown_, rows, cols);
 

@@ -20,6 +20,12 @@
 
 namespace terminal {
 
+// The size of the terminal on fd, held to the largest screen the host keeps
+// (255 rows and columns, as a BIOS count can say): at the start, after a
+// resize and after a command alike, so no size costs more than the start's.
+// False when the terminal tells no size.
+bool terminal_size(int fd, int& rows, int& cols);
+
 class terminal_pc final : public hosts::keyboard_host {
 public:
     // program: the program's name, which the echoed command line shows.
@@ -135,6 +141,13 @@ private:
 
     int64_t esc_deadline_ = 0;  // when a pending Esc stands alone
     uint64_t events_ = 0;       // events decoded so far
+    // Endless input (a pipe from yes, a flood of keys) is taken in bursts:
+    // after burst_events events within a tick, input waits for the tick's
+    // end, so what the program ignores costs little and nothing more is read.
+    static constexpr int burst_events = 32;
+    int burst_count_ = 0;
+    int64_t burst_end_ns_ = 0;
+    bool burst_spent(int64_t now) const { return burst_count_ >= burst_events && now < burst_end_ns_; }
     // Key looks after a key was taken that answer from the queue alone: a
     // break check and a status look, twice, cover a swallowing loop's test.
     static constexpr int looks_from_queue = 4;

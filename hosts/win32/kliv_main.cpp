@@ -9,7 +9,9 @@
 int main()
 {
     // --help, --version and usage errors are answered before the console is
-    // touched: nothing drawn, the text on standard output or error.
+    // touched: nothing drawn, the text on standard output or error. The
+    // examples of --help are those of a batch file.
+    kliv::set_usage_examples(kliv::batch_usage_examples);
     {
         std::vector<std::string> words = win32::command_arguments();
         std::vector<const char*> argv;

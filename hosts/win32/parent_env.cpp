@@ -1,7 +1,9 @@
 // The parent's environment, read from its process parameters: the parent's
 // id from our basic process information, its process environment block
 // (PEB), the process parameters it points to, and the environment block they
-// point to. Read live, so what the batch file SET before starting us is there.
+// point to. Read live, so what the batch file SET before starting us is there;
+// read only from a process started before us, so never from one that was
+// given the id of a parent that has ended.
 #include "hosts/win32/parent_env.h"
 
 #include <windows.h>
@@ -44,6 +46,23 @@ bool read_at(HANDLE p, const uint8_t* address, T& out)
     return ReadProcessMemory(p, address, &out, sizeof out, &got) && got == sizeof out;
 }
 
+uint64_t started(HANDLE p)
+{
+    FILETIME created{}, ended{}, kernel{}, user{};
+    if (!GetProcessTimes(p, &created, &ended, &kernel, &user))
+        return 0;
+    return uint64_t(created.dwHighDateTime) << 32 | created.dwLowDateTime;
+}
+
+// The process of the parent's id is our parent only when it was started
+// before us: once the parent has ended, the system may give its id to a
+// process started later, whose environment is nobody's business here.
+bool started_before_us(HANDLE p)
+{
+    const uint64_t theirs = started(p), ours = started(GetCurrentProcess());
+    return theirs != 0 && ours != 0 && theirs <= ours;
+}
+
 }  // namespace
 
 std::vector<wchar_t> parent_environment()
@@ -56,6 +75,10 @@ std::vector<wchar_t> parent_environment()
     HANDLE p = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, DWORD(mine.parent_id));
     if (!p)
         return env;
+    if (!started_before_us(p)) {
+        CloseHandle(p);
+        return env;
+    }
     BOOL wow_parent = FALSE, wow_self = FALSE;
     IsWow64Process(p, &wow_parent);
     IsWow64Process(GetCurrentProcess(), &wow_self);

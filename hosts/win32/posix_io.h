@@ -1,4 +1,4 @@
-// The two POSIX file calls the shared speaker engine's WAV recording uses that
+// The POSIX file calls the shared speaker engine's WAV recording uses that
 // the Windows C runtime lacks, in its own terms: forced into that one file's
 // Windows build (see CMakeLists.txt), so the engine stays one piece of code.
 #pragma once
@@ -18,4 +18,12 @@ inline long long pwrite(int fd, const void* data, size_t n, long long at)
     if (_lseeki64(fd, at, SEEK_SET) < 0)
         return -1;
     return _write(fd, data, unsigned(n));
+}
+
+// Reads at an offset, the same way (the check of what a recording would replace).
+inline long long pread(int fd, void* data, size_t n, long long at)
+{
+    if (_lseeki64(fd, at, SEEK_SET) < 0)
+        return -1;
+    return _read(fd, data, unsigned(n));
 }

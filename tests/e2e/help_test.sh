@@ -85,7 +85,7 @@ else
             "      │  /K - Specific Key Request         /Z - Add Shadow to window    │" "$(e2e_row 19 "$screen" | trim)"
         e2e_expect_eq "kliv $how: the frame's bottom" \
             "      └─────────────────────────────────────────────────────────────────┘" "$(e2e_row 22 "$screen" | trim)"
-        e2e_expect_eq "kliv $how: light green on black" "/|92|40|0" "$(e2e_cell 8 9)"
+        e2e_expect_eq "kliv $how: light green on the terminal's background" "/|92|49|0" "$(e2e_cell 8 9)"
         e2e_expect_tty_restored "summary"
     done
 fi
@@ -100,9 +100,9 @@ for how in /V --version-screen; do
         e2e_expect_eq "kliv $how: $what ($r,$c)" "$want" "$(e2e_cell "$r" "$c" "$cap")"
     done << 'EOF'
 2 17 K|97|46|0 window 1, white on cyan
-1 44 ╔|91|40|0 window 2's frame, light red
-2 52 T|97|40|0 window 2, THE in white
-2 56 V|93|40|0 window 2, VORNACH in yellow
+1 44 ╔|91|49|0 window 2's frame, light red
+2 52 T|39|49|0 window 2, THE in white (the terminal's own, bold)
+2 56 V|93|49|0 window 2, VORNACH in yellow
 7 27 T|97|44|0 window 3, white on blue
 18 52 P|93|42|0 window 4, yellow on green
 18 9 C|97|45|0 window 5, white on magenta

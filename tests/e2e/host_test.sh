@@ -69,28 +69,31 @@ for size in 80x25 132x43; do
     e2e_expect_tty_restored "$at: minipause"
 
     # --- adscreen ---------------------------------------------------------------
+    # The image in the middle of a larger screen, on the terminal's own
+    # background (the PC's black), its white in the terminal's own foreground.
     e2e_start -x "$W" -y "$H" "adscreen"
     e2e_wait_for 'press any key'
     cap=$(e2e_capture_e)
-    # CHAR|FG|BG|BLINK at ROW COL: the half blocks' colour cycle, the boxes'
-    # frames and texts, a shadow in the dark form of its row's colour, the
-    # blinking characters and the red line at the bottom.
+    down=$(((H - 25) / 2)) across=$(((W - 80) / 2))
+    # CHAR|FG|BG|BLINK at ROW COL of the image: the half blocks' colour cycle,
+    # the boxes' frames and texts, a shadow in the dark form of its row's
+    # colour, the blinking characters and the red line at the bottom.
     while read -r r c want what; do
-        e2e_expect_eq "$at: adscreen $what ($r,$c)" "$want" "$(e2e_cell "$r" "$c" "$cap")"
+        e2e_expect_eq "$at: adscreen $what ($r,$c)" "$want" "$(e2e_cell $((r + down)) $((c + across)) "$cap")"
     done << 'EOF'
-0 0 ▄|95|40|0 light-magenta half block, row 0
-1 0 ▄|97|40|0 white half block, row 1
-2 40 ▄|94|40|0 light-blue half block, row 2
-3 6 ┌|97|40|0 box 1 frame, white
-4 11 T|93|40|0 board name, yellow
-3 41 ┌|92|40|0 box 2 frame, light green
-4 31 ▄|32|40|0 shadow of box 1, dark green
-14 51 ≡|94|40|1 blinking mark, light blue
-15 42 F|91|40|0 FULL ACCESS, light red
-22 31 p|31|40|0 press any key, red
+0 0 ▄|95|49|0 light-magenta half block, row 0
+1 0 ▄|39|49|0 white half block, row 1
+2 40 ▄|94|49|0 light-blue half block, row 2
+3 6 ┌|39|49|0 box 1 frame, white
+4 11 T|93|49|0 board name, yellow
+3 41 ┌|92|49|0 box 2 frame, light green
+4 31 ▄|32|49|0 shadow of box 1, dark green
+14 51 ≡|94|49|1 blinking mark, light blue
+15 42 F|91|49|0 FULL ACCESS, light red
+22 31 p|31|49|0 press any key, red
 EOF
-    row=$(e2e_row 4 "$(e2e_capture)")
-    e2e_expect_eq "$at: adscreen row 4 text" "▄▄▄▄▄▄│    The Vornach BBS    │" "${row:0:31}"
+    row=$(e2e_row $((4 + down)) "$(e2e_capture)")
+    e2e_expect_eq "$at: adscreen row 4 text" "▄▄▄▄▄▄│    The Vornach BBS    │" "${row:across:31}"
     e2e_keys z
     e2e_expect_rc "$at: a key ends adscreen with 21" 21
     screen=$(e2e_capture)

@@ -27,6 +27,17 @@ e2e_expect_eq "printf yn: each kliv takes one key" "89|78|rc=0" \
 e2e_expect_eq "the rest of the input is left for the next command" "89|es|rc=0" \
     "$(no_tty 10 "printf 'yes\nmore\n' | { kliv /KYN; echo \$?; head -c 2; echo; }" | paste -sd '|' -)"
 
+# --- endless input that no key of the list is in: read in bursts, not as fast as it comes --
+# Of 5,000,000 bytes a two-second wait takes a few thousand (a burst a tick);
+# reading every byte that comes would take hundreds of thousands a second.
+left=$(no_tty 20 "yes | head -c 5000000 | { kliv --keys=Q --timeout=2; echo \$?; wc -c; }" | paste -sd '|' -)
+e2e_expect_eq "endless ignored input: the time-out ends the wait" "1" "${left%%|*}"
+taken=$((5000000 - $(printf '%s' "$left" | cut -d'|' -f2)))
+e2e_expect_eq "endless ignored input: under 100,000 bytes taken (took $taken)" yes \
+    "$([ "$taken" -lt 100000 ] && echo yes || echo no)"
+e2e_expect_eq "ignored keys in many bursts: the listed key ends the wait, the rest is left" "81|rest|rc=0" \
+    "$(no_tty 10 "{ printf 'y%.0s' \$(seq 1 300); printf 'Qrest'; } | { kliv --keys=Q --timeout=9; echo \$?; cat; echo; }" | paste -sd '|' -)"
+
 # --- endless input: the clean-up takes what was queued, and the program ends ---------
 # COMMAND @ exit status (the key that ended the wait, or 0 from minipause)
 while IFS='@' read -r cmd want; do
@@ -69,11 +80,30 @@ e2e_expect_eq "/F on a FIFO times out" "rc=1" "$(no_tty 10 "kliv /T2 /Ff hi" | t
 e2e_expect_eq "a WAV recording into a FIFO leaves the speaker silent" "rc=1" \
     "$(no_tty 10 "KLIV_SPEAKER=wav:f kliv /T1 /Jnotune hi" | tail -n 1)"
 
+# --- a regular file whose read would block (the kernel's log, drained first) is missing -
+if dd if=/proc/kmsg iflag=nonblock of=/dev/null count=0 2> /dev/null; then
+    for sw in J F; do
+        dd if=/proc/kmsg iflag=nonblock of=/dev/null bs=64k 2> /dev/null
+        e2e_expect_eq "/$sw on a file that blocks times out" "rc=1" \
+            "$(no_tty 10 "kliv /T2 '/$sw\\proc\\kmsg' hi" | tail -n 1)"
+    done
+else
+    echo "skipped: /proc/kmsg cannot be read here (it needs root)"
+fi
+
 # --- a PATH of 10,000 folders: each lookup still ends at once ----------------------------
 long=$(printf '/usr/bin:%.0s' $(seq 1 10000))
 e2e_expect_eq "long PATH: a missing display file and tune" "rc=1" \
     "$(no_tty 10 "PATH='$E2E_ROOT/bin:$long' kliv /T1 /Fnofile /Jnotune hi" | tail -n 1)"
 e2e_expect_eq "long PATH: the help" "rc=0" "$(no_tty 10 "PATH='$E2E_ROOT/bin:$long' kliv '/?' > /dev/null" | tail -n 1)"
+
+# --- a PATH of 10,000 links to one big folder: it is listed once, not once a link -------
+mkdir -p "$T/L"
+for i in $(seq 1 10000); do ln -s /usr/bin "$T/L/$i"; done
+links=$(seq -s: -f 'L/%g' 1 10000)  # relative to the folder kliv runs in: a short PATH
+e2e_expect_eq "PATH of links to one folder: a missing display file and tune" "rc=0" \
+    "$(no_tty 10 "PATH='$E2E_ROOT/bin:$links' kliv /Fnofile /Jnotune hi" | tail -n 1)"
+rm -rf "$T/L"
 
 # --- in a terminal: what the programs write for the screen stays out of redirections ----
 e2e_start "e2e_exec kliv /T1 > '$T/log'; x=\$(kliv /T1); printf '%s' \"\$x\" > '$T/var'; kliv /T1 | cat > '$T/pipe'"

@@ -68,15 +68,16 @@ e2e_expect_eq "a dot in 07h" ".|39|49|0" "$(e2e_cell 22 $((col - 1)) "$cap")"
 e2e_keys x
 e2e_expect_rc "the coloured prompt ends on a key" 0
 
-# Bright white on black (the default prompt's text): blanks are black too.
+# Bright white on black (the default prompt's text): the terminal's own
+# foreground in bold on its own background, blanks alike.
 e2e_start "e2e_exec kliv /P"
 e2e_wait_for 'Press Any Key'
 cap=$(e2e_capture_e)
 row=$(e2e_row 0 "$(e2e_capture)")
 col=${row%%Press Any Key*}
 col=${#col}
-e2e_expect_eq "the default prompt's letters" "P|97|40|0" "$(e2e_cell 0 "$col" "$cap")"
-e2e_expect_eq "the default prompt's blanks" " |97|40|0" "$(e2e_cell 0 $((col + 5)) "$cap")"
+e2e_expect_eq "the default prompt's letters" "P|39|49|0" "$(e2e_cell 0 "$col" "$cap")"
+e2e_expect_eq "the default prompt's blanks" " |39|49|0" "$(e2e_cell 0 $((col + 5)) "$cap")"
 e2e_keys x
 e2e_expect_rc "the default prompt ends on a key" 0
 

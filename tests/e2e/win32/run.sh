@@ -165,6 +165,8 @@ e2e_expect_eq "shell_answers: minipause --version > file" "minipause 0.2.0<CR>" 
 e2e_expect_eq "shell_answers: adscreen --version > file" "adscreen 0.2.0<CR>" "$(bytes adscreen.txt)"
 e2e_expect_eq "shell_answers: kliv --help > file: the usage text" \
     "Usage: kliv [OPTION]... [--] [TEXT]...<CR>" "$(bytes help.txt | cut -d'|' -f1)"
+e2e_expect_eq "shell_answers: the help's examples are a batch file's" "1 0" \
+    "$(grep -c '^  if errorlevel 89 goto' "$E2E_WORK/help.txt") $(grep -c -e '\$(' -e "-- '" "$E2E_WORK/help.txt")"
 e2e_expect_eq "shell_answers: every line of the help ends with CR LF" 0 \
     "$(grep -cv $'\r$' "$E2E_WORK/help.txt" 2> /dev/null)"
 e2e_expect_eq "shell_answers: a usage error is one line on standard error" \
