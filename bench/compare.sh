@@ -15,7 +15,8 @@
 # wall time; wake-ups a second while waiting (voluntary context switches);
 # key to exit, median and largest over the rounds; peak RSS; the time from
 # exec to the first frame, and for the programs that end by themselves, from
-# exec to exit.
+# exec to exit. Below: the bytes of each animation step against the limit a
+# VT terminal allows, and the wake-ups a step.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,7 +28,7 @@ while getopts "b:s:r:h" opt; do
     b) build=$OPTARG ;;
     s) seconds=$OPTARG ;;
     r) rounds=$OPTARG ;;
-    *) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    *) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
   esac
 done
 case $build in /*) ;; *) build=$PWD/$build ;; esac
@@ -36,12 +37,18 @@ bench_programs "$build"
 harness=$(bench_tool "$build" bench/ptybench.cpp)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The display file of /F: prose scrolling through the whole field. Every
+# program runs in this folder.
+for i in 1 2 3 4 5 6 7 8; do
+  printf 'The quick brown fox jumps over the lazy dog; pack my box with five dozen liquor jugs.  '
+done >"$work/prose.txt"
 
 # name | key bytes ("-": the program ends by itself a second after an "x" that
 # does not end it, typed when the wake-ups are counted) | peer (1) or ours (0) | command
 rows=(
   "kliv (scrolling)|x|0|$build/kliv"
   "kliv /D0|x|0|$build/kliv /D0"
+  "kliv /F (display file)|x|0|$build/kliv /Fprose.txt"
   "kliv /P|x|0|$build/kliv /P"
   "kliv /N|x|0|$build/kliv /N"
   "kliv /P \$t|x|0|$build/kliv /P 'Time \$t'"
@@ -75,7 +82,7 @@ for ((round = 0; round < rounds; round++)); do
     eval "cmd=($command)"
     opts=(--key-at "$seconds" --limit "$limit")
     [ "$key" != - ] && [ "$key" != x ] && opts+=(--key "$key")
-    "$harness" "${opts[@]}" -- "${cmd[@]}" >"$work/$i.$round" 2>/dev/null &
+    (cd "$work" && exec "$harness" "${opts[@]}" -- "${cmd[@]}") >"$work/$i.$round" 2>/dev/null &
     pids+=($!)
   done
   wait "${pids[@]}"
@@ -97,8 +104,11 @@ figure() { # row field [max]
   for ((round = 0; round < rounds; round++)); do field "$work/$1.$round" "$2"; done | stat "${3:-median}"
 }
 
-declare -A cpu wake kmed kmax rss frame
+declare -A cpu wake kmed kmax rss frame bytes limit wstep
 for i in "${!rows[@]}"; do
+  bytes[$i]=$(figure "$i" step_bytes)
+  limit[$i]=$(figure "$i" step_limit)
+  wstep[$i]=$(figure "$i" wakeups_per_step)
   cpu[$i]=$(figure "$i" cpu_pct)
   wake[$i]=$(figure "$i" wakeups_per_s)
   kmed[$i]=- kmax[$i]=-
@@ -138,6 +148,16 @@ for i in "${!rows[@]}"; do
   mb=$(awk -v k="${rss[$i]}" 'BEGIN { if (k == "-") print "-"; else printf "%.2f", k / 1024 }')
   line "$name" "${cpu[$i]} $(ratio "${cpu[$i]}" "$bcpu")" "${wake[$i]} $(ratio "${wake[$i]}" "$bwake")" \
     "${kmed[$i]} / ${kmax[$i]} $(ratio "${kmed[$i]}" "$bkey")" "$mb $(ratio "${rss[$i]}" "$brss")" "${frame[$i]}"
+done
+echo
+echo "Animation steps: bytes a step against the fewest a VT terminal needs for the same"
+echo "change (bench/vt_limit.h: cheapest moves, shortest colours, any order), and wake-ups a step:"
+printf '  %-26s %12s %12s %8s %14s\n' "" "bytes/step" "limit/step" "ratio" "wake-ups/step"
+for i in "${!rows[@]}"; do
+  IFS='|' read -r name _ _ _ <<<"${rows[$i]}"
+  [ "${bytes[$i]}" = - ] && continue
+  printf '  %-26s %12s %12s %8s %14s\n' "$name" "${bytes[$i]}" "${limit[$i]}" \
+    "$(awk -v b="${bytes[$i]}" -v l="${limit[$i]}" 'BEGIN { if (l > 0) printf "%.2fx", b / l }')" "${wstep[$i]}"
 done
 echo
 echo "Exec to exit (medians of $((rounds * 5)) runs):"

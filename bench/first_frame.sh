@@ -2,9 +2,9 @@
 # Start to first frame, one program at a time: each round starts every row in
 # turn on a pseudo-terminal of its own (80x25, cursor on row 10) and takes the
 # time from the harness's fork to the first byte that changes a cell. Rows:
-# kliv's wait modes and minipause; the floor, a C program that does only what
-# any prompt must before its first frame (raw mode, the cursor request and
-# its answer, one line); printf hello, the time to a first byte of a program
+# kliv's wait modes, minipause, adscreen and the help menu; the floor, a C
+# program that does only what any prompt must before its first frame (raw
+# mode, the cursor request and its answer, one line); printf hello, the time to a first byte of a program
 # that asks nothing. Each round runs the rows back to back, so the column
 # "over the floor" (the median of each round's difference) is what the
 # program itself adds, whatever the machine's load did to that round. Never
@@ -42,6 +42,8 @@ rows=(
   "kliv /D0|$build/kliv /D0"
   "kliv /KYN|$build/kliv /KYN"
   "minipause|$build/minipause"
+  "adscreen|$build/adscreen"
+  "kliv /? (help menu)|$build/kliv /?"
   "printf hello|printf hello"
 )
 for ((r = 0; r < rounds; r++)); do

@@ -1,9 +1,10 @@
 # What the bench scripts share: the programs brought up to date and the
 # harness compiled. Sourced, with root set to the top of the tree.
 
-# bench_programs BUILD: kliv and minipause built or brought up to date in
-# BUILD, configured first when it holds no build (build/ with the default
-# preset, another folder as a RelWithDebInfo build). JOBS limits the jobs.
+# bench_programs BUILD: kliv, minipause and adscreen built or brought up to
+# date in BUILD, configured first when it holds no build (build/ with the
+# default preset, another folder as a RelWithDebInfo build). JOBS limits the
+# jobs.
 bench_programs() {
   local build=$1
   if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -17,7 +18,7 @@ bench_programs() {
   fi
   local jobs=()
   [ -n "${JOBS:-}" ] && jobs=(-j "$JOBS")
-  cmake --build "$build" "${jobs[@]}" --target kliv minipause >/dev/null
+  cmake --build "$build" "${jobs[@]}" --target kliv minipause adscreen >/dev/null
 }
 
 # bench_tool BUILD SOURCE: SOURCE (bench/ptybench.cpp, a .c file) compiled

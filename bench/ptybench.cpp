@@ -19,18 +19,19 @@
 //   cpu_pct     cpu / wall * 100
 //   maxrss_kb   peak resident set size of the program, in KiB
 //   wakeups_per_s  how often a second the program slept and woke until the
-//               key (Linux only, "-" elsewhere)
+//               key (Linux only, "-" elsewhere); wakeups_per_step the same
+//               per step (sleeps until the key / steps)
 //   first_out   milliseconds to the program's first byte on the terminal
 //   first_frame milliseconds to the first byte that changes a cell ("-" if none)
 //   steps       presents (writes) between the first frame and the key
 //   step_bytes  mean bytes per such write; step_max the largest
-//   step_need   mean bytes those changes need: the changed cells' glyphs, the
-//               cheapest cursor move to each run of them, a colour sequence
-//               where the colour changes (see needed_bytes)
+//   step_limit  mean of the fewest bytes those changes need (vt::limit_states
+//               in vt_limit.h, chained over the run: cheapest moves, shortest
+//               colours, any order)
 //   step_cells  mean cells whose glyph or colour changed per write
 //   step_glyphs mean glyphs written per write (changed or not)
 //   wait_bytes  all bytes of those writes
-//   over_bytes  bytes in that window beyond what the changes need and the
+//   over_bytes  bytes in that window beyond that limit and the
 //               mode switches (mouse reports, cursor shape and visibility)
 //   mode_bytes  the bytes of those mode switches in that window
 //   idle_bytes  bytes written in that window in writes that changed no cell
@@ -44,7 +45,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -72,283 +72,14 @@ int64_t now_ns()
     return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-struct cell {
-    uint32_t cp = ' ';
-    int style = 0;
-    bool operator!=(const cell& o) const { return cp != o.cp || style != o.style; }
-};
+}  // namespace
 
-// What a terminal makes of the bytes: enough of the VT/xterm set for the
-// sequences a full-screen text program sends (cursor moves, SGR colours,
-// erases, scrolling by line feed, modes, cursor position reports).
-struct emulator {
-    int rows, cols;
-    std::vector<cell> grid;
-    int row = 0, col = 0;  // col == cols: waiting to wrap
-    int style = 0;
-    std::string style_text;
-    std::map<std::string, int> styles{{"", 0}};
-    std::vector<std::string> style_texts{""};
-    enum class st { ground, esc, csi } state = st::ground;
-    std::string params;
-    uint32_t utf8_cp = 0;
-    int utf8_left = 0;
-    std::string replies;  // what the terminal answers
-    // counters of the current chunk
-    long glyphs = 0;
-    size_t mode_bytes = 0;  // sequences that set modes, not cells (h, l, q)
+#include "vt_limit.h"
 
-    emulator(int r, int c) : rows(r), cols(c), grid(size_t(r) * size_t(c)) {}
+namespace {
 
-    cell& at(int r, int c) { return grid[size_t(r) * size_t(cols) + size_t(c)]; }
-
-    void set(int r, int c, const cell& v) { at(r, c) = v; }
-
-    void line_feed()
-    {
-        if (row < rows - 1) {
-            row++;
-            return;
-        }
-        // The whole screen scrolls up.
-        for (int r = 0; r + 1 < rows; r++)
-            for (int c = 0; c < cols; c++)
-                set(r, c, at(r + 1, c));
-        for (int c = 0; c < cols; c++)
-            set(rows - 1, c, cell{});
-    }
-
-    void glyph(uint32_t cp)
-    {
-        if (col >= cols) {
-            col = 0;
-            line_feed();
-        }
-        glyphs++;
-        set(row, col, cell{cp, style});
-        col++;
-    }
-
-    int param(size_t i, int dflt) const
-    {
-        const char* p = params.c_str();
-        if (*p == '?' || *p == '>' || *p == ' ')
-            p++;
-        size_t k = 0;
-        while (true) {
-            char* end;
-            long n = std::strtol(p, &end, 10);
-            if (k == i)
-                return end == p || n == 0 ? dflt : int(n);
-            k++;
-            p = std::strchr(end, ';');
-            if (!p)
-                return dflt;
-            p++;
-        }
-    }
-
-    void clamp()
-    {
-        if (row < 0) row = 0;
-        if (row >= rows) row = rows - 1;
-        if (col < 0) col = 0;
-        if (col > cols) col = cols;
-    }
-
-    void sgr()
-    {
-        // Each sequence either starts from the default (0) or adds to the style.
-        std::string p = params;
-        if (p.empty() || p == "0" || p.rfind("0;", 0) == 0)
-            style_text = p.size() > 2 ? p.substr(2) : "";
-        else
-            style_text += ";" + p;
-        auto it = styles.find(style_text);
-        if (it == styles.end()) {
-            it = styles.emplace(style_text, int(styles.size())).first;
-            style_texts.push_back(style_text);
-        }
-        style = it->second;
-    }
-
-    void csi(char f)
-    {
-        bool priv = !params.empty() && (params[0] == '?' || params[0] == '>');
-        switch (f) {
-        case 'H': case 'f':
-            row = param(0, 1) - 1;
-            col = param(1, 1) - 1;
-            break;
-        case 'A': row -= param(0, 1); break;
-        case 'B': row += param(0, 1); break;
-        case 'C': col = (col >= cols ? cols - 1 : col) + param(0, 1); if (col > cols - 1) col = cols - 1; break;
-        case 'D': col = (col >= cols ? cols - 1 : col) - param(0, 1); break;
-        case 'G': col = param(0, 1) - 1; break;
-        case 'd': row = param(0, 1) - 1; break;
-        case 'K': {
-            int mode = param(0, 0);
-            int c0 = mode == 0 ? (col >= cols ? cols : col) : 0;
-            int c1 = mode == 1 ? col : cols - 1;
-            for (int c = c0; c <= c1 && c < cols; c++)
-                set(row, c, cell{' ', style});
-            break;
-        }
-        case 'J': {
-            int mode = param(0, 0);
-            size_t here = size_t(row) * size_t(cols) + size_t(col >= cols ? cols - 1 : col);
-            for (size_t i = 0; i < grid.size(); i++)
-                if (mode == 2 || mode == 3 || (mode == 0 && i >= here) || (mode == 1 && i <= here)) {
-                    grid[i] = cell{' ', style};
-                }
-            break;
-        }
-        case 'S':
-            for (int k = param(0, 1), r0 = row; k > 0; k--) {
-                row = rows - 1;
-                line_feed();
-                row = r0;
-            }
-            break;
-        case 'm':
-            if (!priv)
-                sgr();
-            break;
-        case 'n':
-            if (!priv && param(0, 0) == 6) {
-                char buf[32];
-                std::snprintf(buf, sizeof buf, "\033[%d;%dR", row + 1, (col >= cols ? cols - 1 : col) + 1);
-                replies += buf;
-            }
-            break;
-        default:
-            break;  // modes (h, l), cursor shape (q), margins: nothing on the grid
-        }
-        clamp();
-    }
-
-    void feed(const unsigned char* p, size_t n)
-    {
-        for (size_t i = 0; i < n; i++) {
-            unsigned char b = p[i];
-            switch (state) {
-            case st::esc:
-                if (b == '[') {
-                    state = st::csi;
-                    params.clear();
-                } else {
-                    state = st::ground;  // ESC 7, ESC 8, ESC =, ...: no effect here
-                }
-                continue;
-            case st::csi:
-                if (b >= 0x40 && b <= 0x7E) {
-                    state = st::ground;
-                    if (b == 'h' || b == 'l' || b == 'q')
-                        mode_bytes += params.size() + 3;
-                    csi(char(b));
-                } else {
-                    params += char(b);
-                }
-                continue;
-            case st::ground:
-                break;
-            }
-            if (utf8_left > 0 && (b & 0xC0) == 0x80) {
-                utf8_cp = (utf8_cp << 6) | (b & 0x3F);
-                if (--utf8_left == 0)
-                    glyph(utf8_cp);
-                continue;
-            }
-            utf8_left = 0;
-            if (b == 0x1B) {
-                state = st::esc;
-            } else if (b == '\r') {
-                col = 0;
-            } else if (b == '\n') {
-                line_feed();
-            } else if (b == '\b') {
-                if (col > 0) col--;
-            } else if (b < 0x20 || b == 0x7F) {
-                // bell and other controls: nothing drawn
-            } else if (b < 0x80) {
-                glyph(b);
-            } else if ((b & 0xE0) == 0xC0) {
-                utf8_cp = b & 0x1F;
-                utf8_left = 1;
-            } else if ((b & 0xF0) == 0xE0) {
-                utf8_cp = b & 0x0F;
-                utf8_left = 2;
-            } else if ((b & 0xF8) == 0xF0) {
-                utf8_cp = b & 0x07;
-                utf8_left = 3;
-            } else {
-                glyph(0xFFFD);
-            }
-        }
-    }
-};
-
-size_t utf8_len(uint32_t cp)
-{
-    return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
-}
-
-size_t number_len(int n)
-{
-    return std::to_string(n).size();
-}
-
-// What the changed cells need: the fewest bytes, by a plain strategy, that
-// turn `before` into the terminal's grid. The changed cells in reading order,
-// each reached by the cheapest of staying, a carriage return, a forward step,
-// rewriting the unchanged glyphs in between (when they are in the colours in
-// force) or an absolute move; a colour sequence only where the colours change.
-size_t needed_bytes(const emulator& t, const std::vector<cell>& before, int row, int col, int style)
-{
-    size_t total = 0;
-    if (col >= t.cols)
-        row = col = -1;  // waiting to wrap: the position is not to be trusted
-    for (int r = 0; r < t.rows; r++) {
-        for (int c = 0; c < t.cols; c++) {
-            size_t i = size_t(r) * size_t(t.cols) + size_t(c);
-            const cell& want = t.grid[i];
-            if (!(before[i] != want))
-                continue;
-            if (row != r || col != c) {
-                size_t best = 2 + number_len(r + 1) + (c > 0 ? 1 + number_len(c + 1) : 0) + 1;
-                if (row == r && c == 0)
-                    best = 1;
-                if (row == r && col >= 0 && c > col) {
-                    int n = c - col;
-                    size_t step = n == 1 ? 3 : 3 + number_len(n);
-                    if (step < best)
-                        best = step;
-                    size_t fill = 0;
-                    bool ok = true;
-                    for (int k = col; k < c && ok; k++) {
-                        const cell& g = t.grid[size_t(r) * size_t(t.cols) + size_t(k)];
-                        ok = g.style == style;
-                        fill += utf8_len(g.cp);
-                    }
-                    if (ok && fill < best)
-                        best = fill;
-                }
-                total += best;
-            }
-            if (want.style != style) {
-                const std::string& text = t.style_texts[size_t(want.style)];
-                total += text.empty() ? 4 : 5 + text.size();
-                style = want.style;
-            }
-            total += utf8_len(want.cp);
-            row = r;
-            col = c + 1;
-            if (col >= t.cols)
-                row = col = -1;
-        }
-    }
-    return total;
-}
+using vt::cell;
+using vt::emulator;
 
 struct chunk {
     int64_t t;  // ns since start
@@ -477,6 +208,7 @@ int main(int argc, char** argv)
     }
 
     std::vector<chunk> chunks;
+    std::vector<vt::terminal_state> chain{{term.row, term.col, term.style, 0}};
     int64_t key_ns = int64_t(key_at * 1e9), limit_ns = int64_t(limit * 1e9);
     bool key_sent = false, killed = false;
     int64_t key_sent_ns = -1;
@@ -489,6 +221,8 @@ int main(int argc, char** argv)
             write_all(master, key.data(), key.size());
             key_sent = true;
             key_sent_ns = t;
+            if (trace)
+                std::fprintf(trace, "%10.3f ms key\n", double(t) / 1e6);
         }
         if (!killed && t >= limit_ns) {
             kill(pid, SIGKILL);
@@ -515,7 +249,6 @@ int main(int argc, char** argv)
         }
         int64_t at = now_ns() - start;
         std::vector<cell> before = term.grid;
-        int row0 = term.row, col0 = term.col, style0 = term.style;
         term.glyphs = 0;
         term.mode_bytes = 0;
         term.feed(buf, size_t(got));
@@ -528,13 +261,15 @@ int main(int argc, char** argv)
         }
         long changed = 0;
         for (size_t c = 0; c < before.size(); c++)
-            if (before[c] != term.grid[c])
+            if (!vt::looks_alike(before[c], term.grid[c]))
                 changed++;
-        chunks.push_back({at, size_t(got), term.glyphs, changed, needed_bytes(term, before, row0, col0, style0),
-                          term.mode_bytes});
+        // The limit chained write by write: the fewest bytes for the run so far.
+        size_t was = chain.front().cost;
+        chain = vt::limit_states(term, before, chain);
+        chunks.push_back({at, size_t(got), term.glyphs, changed, chain.front().cost - was, term.mode_bytes});
         if (trace) {
             const chunk& c = chunks.back();
-            std::fprintf(trace, "%10.3f ms %5zd bytes %5zu needed %4ld glyphs %4ld changed  ", double(at) / 1e6, got,
+            std::fprintf(trace, "%10.3f ms %5zd bytes %5zu limit %4ld glyphs %4ld changed  ", double(at) / 1e6, got,
                          c.needed, c.glyphs, c.changed);
             for (ssize_t k = 0; k < got; k++) {
                 unsigned char b = buf[k];
@@ -626,13 +361,17 @@ int main(int argc, char** argv)
         std::printf(" first_frame=%.2f", double(chunks[first_frame].t) / 1e6);
     else
         std::printf(" first_frame=-");
+    if (sleeps >= 0 && steps > 0)
+        std::printf(" wakeups_per_step=%.2f", double(sleeps) / double(steps));
+    else
+        std::printf(" wakeups_per_step=-");
     std::printf(" steps=%ld", steps);
     if (steps > 0)
-        std::printf(" step_bytes=%.1f step_max=%zu step_need=%.1f step_cells=%.1f step_glyphs=%.1f",
+        std::printf(" step_bytes=%.1f step_max=%zu step_limit=%.1f step_cells=%.1f step_glyphs=%.1f",
                     double(bytes) / double(steps), step_max, double(needed) / double(steps),
                     double(cells) / double(steps), double(glyphs) / double(steps));
     else
-        std::printf(" step_bytes=- step_max=- step_need=- step_cells=- step_glyphs=-");
+        std::printf(" step_bytes=- step_max=- step_limit=- step_cells=- step_glyphs=-");
     long over = long(bytes) - long(needed) - long(modes);
     std::printf(" wait_bytes=%zu over_bytes=%ld mode_bytes=%zu idle_bytes=%zu total_bytes=%zu\n", bytes, over, modes,
                 idle, total);

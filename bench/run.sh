@@ -45,9 +45,13 @@ harness=$(bench_tool "$build" bench/ptybench.cpp)
 [ -n "$trace_dir" ] && mkdir -p "$trace_dir"
 
 # --- the runs ----------------------------------------------------------------------
-names=("minipause" "kliv (scrolling)" "kliv /D0 (no step delay)" "kliv /F (display file)" "kliv /P (pause-scrolling)" "kliv /N (silent)")
-commands=("minipause" "kliv" "kliv /D0" "kliv /Fprose.txt" "kliv /P" "kliv /N")
-files=("minipause" "kliv" "kliv-D0" "kliv-F" "kliv-P" "kliv-N")
+names=("minipause" "kliv (scrolling)" "kliv /D0 (no step delay)" "kliv /F (display file)" "kliv /P (pause-scrolling)"
+       "kliv /P \$t (the time)" "kliv /P \$R (countdown)" "kliv /N (silent)")
+# The standing text with the time and with the countdown: each is redrawn
+# once a second, and the wait sleeps in between.
+commands=("minipause" "kliv" "kliv /D0" "kliv /Fprose.txt" "kliv /P"
+          'kliv /P /T3600 Time is $t' 'kliv /P /T3600 Going on in $R s' "kliv /N")
+files=("minipause" "kliv" "kliv-D0" "kliv-F" "kliv-P" "kliv-P-time" "kliv-P-countdown" "kliv-N")
 # The display file of /F: prose, its words and blanks scrolling through the
 # whole field, which is then rewritten on every step. Runs start in its folder.
 work=$(mktemp -d "${TMPDIR:-/tmp}/kliv-bench.XXXXXX")
@@ -93,7 +97,7 @@ silent_term=$(field "$("$harness" "${size[@]}" --no-report --key-at 1 --limit 10
 printf '\nkliv terminal host, %s s per wait, %s x %s pseudo-terminal, %s (%s)\n\n' \
   "$seconds" "$rows" "$cols" "$(uname -sm)" "$(basename "$build")"
 row() { printf '%-26s %4s %7s %6s %6s %8s %7s %5s %11s %7s %5s %4s\n' "$@"; }
-row "wait" "exit" "CPU s" "CPU %" "wake/s" "start ms" "RSS KiB" "steps" "bytes/step" "need" "cells" "over"
+row "wait" "exit" "CPU s" "CPU %" "wake/s" "start ms" "RSS KiB" "steps" "bytes/step" "limit" "cells" "over"
 row "" "" "" "" "" "" "" "" "(max)" "/step" "/step" ""
 missed=0
 verdicts=()
@@ -106,14 +110,15 @@ for i in "${!results[@]}"; do
     bytes="$(field "$l" step_bytes) ($(field "$l" step_max))"
   fi
   row "${names[$i]}" "$(field "$l" exit)" "$(field "$l" cpu)" "$(field "$l" cpu_pct)" \
-    "$(field "$l" wakeups_per_s)" "${startup[$i]}" "$(field "$l" maxrss_kb)" "$steps" "$bytes" "$(field "$l" step_need)" \
+    "$(field "$l" wakeups_per_s)" "${startup[$i]}" "$(field "$l" maxrss_kb)" "$steps" "$bytes" "$(field "$l" step_limit)" \
     "$(field "$l" step_cells)" "$(field "$l" over_bytes)"
   v=$(awk -v cpu="$(field "$l" cpu_pct)" -v rss="$(field "$l" maxrss_kb)" -v over="$(field "$l" over_bytes)" \
+          -v wait_bytes="$(field "$l" wait_bytes)" \
           -v idle="$(field "$l" idle_bytes)" -v mode="$(field "$l" mode_bytes)" -v ex="$(field "$l" exit)" 'BEGIN {
         ok = 1
         if (ex != "0") { printf " exit %s (expected 0)", ex; ok = 0 }
         if (cpu + 0 >= 1) { printf " CPU %s%% >= 1%%", cpu; ok = 0 }
-        if (over + 0 > 0) { printf " %s bytes beyond the changes", over; ok = 0 }
+        if (over + 0 > 0.1 * (wait_bytes - over)) { printf " %s bytes beyond the limit (over a tenth)", over; ok = 0 }
         if (idle - mode > 0) { printf " %d bytes in writes that changed nothing", idle - mode; ok = 0 }
         if (rss + 0 >= 4096) { printf " RSS %s KiB >= 4096", rss; ok = 0 }
         if (ok) printf " all targets met"
@@ -123,13 +128,15 @@ done
 cat <<EOF
 
 Targets: CPU under 1% of the wall time of the run; every write after the first
-frame no bigger than the changed cells need (over = 0); peak RSS under 4 MB
+frame within a tenth of the fewest bytes a VT terminal needs for the changes
+(over, the bytes beyond that limit); peak RSS under 4 MB
 (4096 KiB). start ms: median time from the start to the first frame over
 $((starts + 1)) starts (* = to the first byte: the silent wait draws nothing).
 wake/s: how often a second the program slept and woke while waiting.
 bytes/step: mean bytes per animation step (largest in brackets), or, where
-nothing changes while waiting, all bytes written during the wait. need/step:
-the bytes the changed cells need. cells/step: cells that change in a step.
+nothing changes while waiting, all bytes written during the wait. limit/step:
+the fewest bytes for the changes (bench/vt_limit.h, chained over the run).
+cells/step: cells that change in a step.
 kliv on a terminal that never answers the cursor report: first frame after
 $silent_term ms (the host's time limit for the report).
 

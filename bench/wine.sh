@@ -23,19 +23,8 @@ while getopts "b:s:h" opt; do
   esac
 done
 case $build in /*) ;; *) build=$PWD/$build ;; esac
-if [ "$build" = "$root/build-win32" ]; then
-  (cd "$root" && cmake --preset win32 >/dev/null && cmake --build --preset win32 ${JOBS:+-j "$JOBS"} >/dev/null)
-fi
-
-export WINEPREFIX=$build/wineprefix WINEDEBUG=-all
-work=$(mktemp -d "${TMPDIR:-/tmp}/kliv-wine-bench.XXXXXX")
-socket=kliv-wine-bench-$$
-export TMUX_TMPDIR=$work
-unset TMUX TMUX_PANE
-t() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() { t kill-server >/dev/null 2>&1 || true; wineserver -k >/dev/null 2>&1 || true; rm -rf "$work"; }
-trap cleanup EXIT
-wine cmd /c echo ready >"$work/ready" 2>/dev/null
+. "$root/bench/wine_lib.sh"
+wine_bench_setup "$build" wine-bench
 cp "$build"/kliv.exe "$build"/minipause.exe "$work/"
 
 # CPU ticks (user + system) of a process so far.

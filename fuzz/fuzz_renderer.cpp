@@ -10,8 +10,8 @@
 //   D0h      the terminal lost what it showed (render_invalidate)
 //   D1h      a run of cells: start, count, character, attribute
 //   others   present the frame unchanged
-// Properties: the output holds no control byte but CR, LF and the escape
-// sequences the renderer means to send (CUP, CUF, SGR, cursor on/off and
+// Properties: the output holds no control byte but CR, LF, BS and the escape
+// sequences the renderer means to send (CUP, CUF, CUB, CHA, BS, SGR, cursor on/off and
 // shape); in UTF-8 every glyph is well formed and no C1 control; without
 // UTF-8 every byte is ASCII. After every present each cell the program drew
 // shows its glyph in its style, cells never drawn keep the terminal's own
@@ -62,7 +62,9 @@ struct model_terminal {
     std::vector<model_cell> cells;
     int row = 0, col = 0;
     bool pending_wrap = false;
-    int sgr = 0;  // the SGR sequence in force (0 unknown)
+    int sgr = 0;  // the SGR state in force (0 unknown), as sgr_id(canonical)
+    int fg = -1, bg = -1;
+    unsigned flags = 0;
     int visible = -1;
 
     model_cell& at(int r, int c) { return cells[size_t(r) * size_t(cols) + size_t(c)]; }
@@ -85,6 +87,40 @@ struct model_terminal {
             row++;
     }
 };
+
+// The SGR state after parameters: a reset (0) clears it, colours and
+// attributes are added to it. Named by the sequence that selects it from a
+// reset, in the palette's order, so that every way to one state is one id;
+// parameters after an unknown state leave it unknown.
+int sgr_apply(model_terminal& t, const std::vector<int>& p)
+{
+    bool known = t.sgr != 0 && t.sgr != sgr_id("lost-sgr");
+    for (int v : p) {
+        if (v == 0) {
+            t.fg = t.bg = -1;
+            t.flags = 0;
+            known = true;
+        } else if (v < 10) {
+            t.flags |= 1u << v;
+        } else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) {
+            t.fg = v;
+        } else if (v >= 40 && v <= 47) {
+            t.bg = v;
+        } else {
+            known = false;
+        }
+    }
+    if (!known)
+        return sgr_id("lost-sgr");
+    std::string seq = "\033[0";
+    for (int v : {t.fg, t.bg})
+        if (v >= 0)
+            seq += ";" + std::to_string(v);
+    for (int b = 1; b < 10; b++)
+        if (t.flags & (1u << b))
+            seq += ";" + std::to_string(b);
+    return sgr_id(seq + "m");
+}
 
 [[noreturn]] void fail(const char* what, const std::string& out, size_t at)
 {
@@ -148,8 +184,17 @@ void play(model_terminal& t, const std::string& out, bool utf8)
                 int n = p[0] > 0 ? p[0] : 1;
                 t.col = t.col + n < t.cols ? t.col + n : t.cols - 1;
                 t.pending_wrap = false;
+            } else if (final == 'D') {
+                int n = p[0] > 0 ? p[0] : 1;
+                if (t.pending_wrap)
+                    fail("a step back from the wrap", out, start);
+                t.col = t.col - n > 0 ? t.col - n : 0;
+            } else if (final == 'G') {
+                int c = p[0] > 0 ? p[0] : 1;
+                t.col = c - 1 < t.cols ? c - 1 : t.cols - 1;
+                t.pending_wrap = false;
             } else if (final == 'm') {
-                t.sgr = sgr_id(out.substr(start, i - start));
+                t.sgr = sgr_apply(t, p);
             } else {
                 fail("an unexpected control sequence", out, start);
             }
@@ -163,6 +208,14 @@ void play(model_terminal& t, const std::string& out, bool utf8)
         }
         if (b == '\n') {
             t.line_feed();
+            i++;
+            continue;
+        }
+        if (b == '\b') {
+            if (t.pending_wrap)
+                fail("a backspace at the wrap", out, i);
+            if (t.col > 0)
+                t.col--;
             i++;
             continue;
         }
@@ -202,11 +255,13 @@ int sgr_for(uint8_t attr, bool mono)
     static int known[2][256] = {};
     int& id = known[mono][attr];
     if (id == 0) {
-        pc::sgr_style s = pc::style_for_attr(attr, mono);
+        // The colours in full, as from an unknown state; every shorter way
+        // the renderer takes must end in the same state.
         char seq[40];
-        id = s == pc::style_for_attr(0x07, mono)
-                 ? sgr_id("\033[0m")
-                 : sgr_id(std::string(seq, pc::sgr_sequence(s, seq, mono)));
+        model_terminal fresh;
+        fresh.sgr = sgr_id("\033[0m");
+        size_t n = terminal::render_style_sequence(attr, mono, seq);
+        id = sgr_apply(fresh, params_of(std::string(seq + 2, n - 3)));
     }
     return id;
 }

@@ -12,7 +12,7 @@
 #include "pc/dos.h"
 
 #ifndef KLIV_VERSION
-#define KLIV_VERSION "0.0.0"
+#error "KLIV_VERSION is the project's version, defined by the build"
 #endif
 
 namespace kliv {
@@ -167,6 +167,12 @@ void read_command_line(command_line& cl, int argc, const char* const* argv, cons
     }
     cl.argc = argc;
     cl.argv = argv;
+    // "-h" alone is --help, as with every other tool.
+    if (argc == 1 && std::strcmp(argv[0], "-h") == 0) {
+        cl.from_tail = false;
+        cl.answer = command_answer::help;
+        return;
+    }
     for (int i = 0; i < argc; ++i)
         if (starts_with_dashes(argv[i]))
             cl.from_tail = false;
@@ -274,7 +280,8 @@ namespace {
 constexpr char shell_usage_examples[] =
     "Examples:\n"
     "  kliv --timeout=30 -- 'Backup done at $t; going on in 30 s'\n"
-    "  ans=$(kliv --print --keys=YN --timeout=10 --default=N -- 'Delete (Y/N)?')\n";
+    "  ans=$(kliv --print --keys=YN --timeout=10 --default=N -- 'Delete (Y/N)?')\n"
+    "  kliv --timeout=10 --keys=YN --default=N -- 'Delete? (y/N) - no in $R s'\n";
 
 const char* usage_examples = shell_usage_examples;
 
@@ -285,6 +292,7 @@ const char* usage_examples = shell_usage_examples;
 const char batch_usage_examples[] =
     "Examples (in a batch file):\n"
     "  kliv --timeout=30 -- Backup done at $t, going on in 30 s\n"
+    "  kliv --timeout=10 --keys=YN[Esc] --default=N -- Delete? (y/N) - no in $R s\n"
     "  kliv --keys=YN --timeout=10 --default=N -- Delete (Y/N)?\n"
     "  if errorlevel 89 goto delete\n";
 
@@ -300,7 +308,8 @@ void write_usage(script_writer write, void* context)
         "Shows TEXT (or \"Press Any Key To Continue!\") in a line of dots and waits for a\n"
         "key, a time-out or a time of day; the exit code tells the script which.\n"
         "DOS-style switches (/T30 /KYN ...) work too. After \"--\" every argument is text,\n"
-        "a \"/\" included; $t (time), $d (date) and the other $ variables still expand.\n"
+        "a \"/\" included; $t (time), $d (date), $R (seconds left) and the other $\n"
+        "variables still expand.\n"
         "\n"
         "Options (a value after \"=\" or as the next argument):\n");
     for (int i = 0; i < long_option_count; ++i) {
@@ -327,6 +336,8 @@ void write_usage(script_writer write, void* context)
         "  0        a key (no --keys), a --print answer, a help or version screen\n"
         "  33-126   the key of --keys that was pressed (letters as capitals)\n"
         "  151-162  F1-F12 of --keys\n"
+        "  13, 27   Enter and Esc of --keys, named [Enter] and [Esc]\n"
+        "  9 32 8   Tab, Space and Backspace of --keys: [Tab] [Space] [Bksp]\n"
         "  1        the time-out ran out\n"
         "  202      the --until time was reached\n"
         "  200      Ctrl-C\n"

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kliv/kliv.h"
 #include "kliv/menviron.h"
 #include "kliv/p_misc.h"
 #include "kliv/settings.h"
@@ -17,6 +18,12 @@ namespace {
 
 constexpr int work_text_size = 256;  // one variable's formatted value
 constexpr int env_name_max = 126;
+
+// What the latest expansion held: its countdowns and whether anything else.
+countdown_spot spots[max_countdown_spots];
+int spot_count = 0;
+long spots_show = -1;
+bool clock_used = false;
 
 // The character of the raw text at pos (0 past its end).
 char input_at(uint16_t pos)
@@ -161,7 +168,54 @@ bool append_free_space(pc::machine& m, uint16_t& pos, char* work)
     return true;
 }
 
+// $R and $r: the countdown where the text stands now, remembered for the
+// waits that change it in place.
+void append_countdown(pc::machine& m, bool minutes)
+{
+    long left = countdown_seconds(m);
+    char text[countdown_text_size];
+    format_countdown(text, left, minutes);
+    uint16_t at = settings.system_variable.pos;
+    put_out_text(text);
+    if (spot_count < max_countdown_spots && text[0])
+        spots[spot_count++] = {at, uint8_t(std::strlen(text)), minutes};
+    spots_show = left;
+}
+
 }  // namespace
+
+int countdown_spots(const countdown_spot*& out, long& shown)
+{
+    out = spots;
+    shown = spots_show;
+    return spot_count;
+}
+
+bool expansion_uses_clock() { return clock_used; }
+
+void format_countdown(char* out, long left, bool minutes)
+{
+    out[0] = 0;
+    if (left < 0)
+        return;
+    if (left > settings.countdown_widest)
+        settings.countdown_widest = left;
+    // The run's longest value sets the width: the first one, as it counts down.
+    char widest[countdown_text_size];
+    auto print = [minutes](char* to, long s) {
+        if (minutes)
+            std::snprintf(to, countdown_text_size, "%ld:%02ld", s / 60, s % 60);
+        else
+            std::snprintf(to, countdown_text_size, "%ld", s);
+    };
+    print(widest, settings.countdown_widest);
+    print(out, left);
+    size_t width = std::strlen(widest), have = std::strlen(out);
+    if (have < width) {
+        std::memmove(out + (width - have), out, have + 1);
+        std::memset(out, ' ', width - have);
+    }
+}
 
 void expand_prompt(pc::machine& m)
 {
@@ -170,6 +224,8 @@ void expand_prompt(pc::machine& m)
     if (!out.text || !in.text || out.size == 0)
         return;
     settings.verbose = 0;
+    spot_count = 0;
+    clock_used = false;
     out.pos = 0;
     out.text[0] = 0;
     in.pos = 0;
@@ -202,6 +258,11 @@ void expand_variable(pc::machine& m, uint16_t& pos)
     bool verbose = settings.verbose != 0;
     char work[work_text_size];
     work[0] = 0;
+    if (variable == 'R' || variable == 'r') {
+        append_countdown(m, variable == 'r');
+        return;
+    }
+    clock_used = true;
     switch (variable) {
     case '$':
         put_out_char('$');

@@ -38,6 +38,31 @@ int screen_copy_cursor_row = 0, screen_copy_cursor_col = 0;
 // The display file of the scrolling wait, open until the clean-up.
 text_file display_stream;
 
+// The time-out counts from the start of the wait; a countdown expanded
+// before it (for the layout) shows the whole time-out.
+bool timeout_counting = false;
+
+// The countdowns of the scrolling text change in place while it moves: the
+// digits of the pass that is entering and of the one before it (which a
+// short gap leaves in the field) are rewritten where they stand, in the
+// width the pass began with, so the text never changes its length mid-pass.
+struct live_pass {
+    countdown_spot spots[max_countdown_spots];
+    int count;
+    int shifts;  // columns the field moved since the pass began
+};
+
+// All zero when off (a static needs no code to start so).
+struct live_field {
+    bool on;
+    int r, c, right;
+    char* buffer;  // the entering pass's text
+    long shown;
+    live_pass pass[2];  // the entering pass and the one before
+};
+
+live_field live;
+
 int fg_of(int attr) { return attr & 0x0F; }
 int bg_of(int attr) { return (attr >> 4) & 0x0F; }
 
@@ -133,6 +158,8 @@ void start_machine(pc::machine& m)
     screen_copy = nullptr;
     screen_copy_valid = false;
     display_stream = text_file{};
+    timeout_counting = false;
+    live = live_field{};
 
     // The shell's questions (--help, --version, a mistyped option) are
     // answered on the script's own output before anything is drawn.
@@ -165,6 +192,7 @@ void run_prompt(pc::machine& m)
     // the clock, from the very moment the wait begins.
     if (settings.timeout_seconds != 0)
         settings.start_counts = m.timer_counts();
+    timeout_counting = true;
 
     if (settings.no_screen_output) {
         // Nothing is drawn, so nothing is saved or put back.
@@ -420,7 +448,79 @@ bool timed_out(pc::machine& m)
     return timeout_running() && m.timer_counts() >= timeout_deadline();
 }
 
+// The timer counts in h hundredths of a second (up to a minute), rounded up:
+// 1193180 / 100 is 119318 / 10, so 32 bits serve and a 16-bit PC needs no
+// 64-bit division.
+uint32_t counts_in_hundredths(uint32_t h)
+{
+    return (h * uint32_t(timer_counts_per_second / 10) + 9) / 10;
+}
+
+// The tick in which the clock's second turns next (the time of day moves
+// with the ticks).
+uint64_t second_turn(pc::machine& m)
+{
+    pc::dos_time t = m.time_of_day();
+    uint64_t turn = m.timer_counts() + counts_in_hundredths(100u - t.hundredths);
+    constexpr uint64_t counts_per_tick = 65536;
+    return (turn + counts_per_tick - 1) / counts_per_tick * counts_per_tick;
+}
+
+// Seconds to the wait-until time: the first minute ahead that matches it
+// (today or after midnight), less the seconds of this minute gone; 0 in a
+// matching minute, where the wait ends.
+long seconds_to_hour(pc::machine& m)
+{
+    pc::dos_time t = m.time_of_day();
+    constexpr int minutes_a_day = 24 * 60;
+    int now = t.hour * 60 + t.minute;
+    for (int ahead = 0; ahead <= minutes_a_day; ++ahead) {
+        int at = (now + ahead) % minutes_a_day;
+        if ((settings.wait_hour == 99 || settings.wait_hour == at / 60) &&
+            (settings.wait_minute == 99 || settings.wait_minute == at % 60))
+            return ahead == 0 ? 0 : ahead * 60L - t.second;
+    }
+    return -1;
+}
+
 }  // namespace
+
+long countdown_seconds(pc::machine& m)
+{
+    long left = -1;
+    if (timeout_running()) {
+        left = settings.timeout_seconds;
+        uint64_t now = m.timer_counts(), end = timeout_deadline();
+        if (timeout_counting)
+            left = now >= end ? 0
+                              : long((end - now + timer_counts_per_second - 1) /
+                                     timer_counts_per_second);
+    }
+    if (settings.wait_until_enabled) {
+        long to_hour = seconds_to_hour(m);
+        if (left < 0 || (to_hour >= 0 && to_hour < left))
+            left = to_hour;
+    }
+    // The wait ends as it reaches 0 (at its next look), so no text shows 0.
+    return left == 0 ? 1 : left;
+}
+
+uint64_t countdown_turn(pc::machine& m)
+{
+    uint64_t turn = UINT64_MAX;
+    if (timeout_running() && timeout_counting) {
+        uint64_t now = m.timer_counts(), end = timeout_deadline();
+        // The whole seconds left drop by one when the rest is a whole number.
+        if (now < end)
+            turn = end - (end - now - 1) / timer_counts_per_second * timer_counts_per_second;
+    }
+    if (settings.wait_until_enabled) {
+        uint64_t next = second_turn(m);
+        if (next < turn)
+            turn = next;
+    }
+    return turn;
+}
 
 int check_input_end(pc::machine& m)
 {
@@ -473,6 +573,9 @@ int check_input_end(pc::machine& m)
                 int code = match_listed_key(ch, scan);
                 if (code != no_match)
                     return code;
+                // Enter takes the default, unless the list makes it an answer.
+                if (ch == '\r' && default_answers())
+                    return settings.default_code;
             }
         }
     }
@@ -491,6 +594,63 @@ int check_wait_end(pc::machine& m)
     return wait_goes_on;
 }
 
+namespace {
+
+void live_begin(int r, int c, int right, char* buffer)
+{
+    const countdown_spot* spots = nullptr;
+    live.pass[1] = live.pass[0];
+    live.pass[0] = live_pass{};
+    live.pass[0].count = countdown_spots(spots, live.shown);
+    for (int i = 0; i < live.pass[0].count; ++i)
+        live.pass[0].spots[i] = spots[i];
+    live.on = live.pass[0].count + live.pass[1].count > 0;
+    live.r = r;
+    live.c = c;
+    live.right = right;
+    live.buffer = buffer;
+}
+
+void live_shift()
+{
+    live.pass[0].shifts++;
+    live.pass[1].shifts++;
+}
+
+void live_refresh(pc::machine& m)
+{
+    if (!live.on)
+        return;
+    long left = countdown_seconds(m);
+    if (left == live.shown)
+        return;
+    live.shown = left;
+    int ta = settings.text_attribute;
+    size_t length = std::strlen(live.buffer);
+    for (int p = 0; p < 2; ++p) {
+        const live_pass& pass = live.pass[p];
+        for (int s = 0; s < pass.count; ++s) {
+            const countdown_spot& spot = pass.spots[s];
+            char digits[countdown_text_size];
+            format_countdown(digits, left, spot.minutes);
+            for (int k = 0; k < spot.width && digits[k]; ++k) {
+                // Character i entered at the right with the pass's shift i + 1.
+                int i = spot.at + k;
+                if (p == 0 && size_t(i) < length)
+                    live.buffer[i] = digits[k];
+                int col = live.right - (pass.shifts - (i + 1));
+                if (i < pass.shifts && col >= live.c) {
+                    screen::set_cursor(m, live.r, col);
+                    screen::put_char_attr(m, fg_of(ta), bg_of(ta), uint8_t(digits[k]), 1);
+                }
+            }
+        }
+    }
+    screen::set_cursor(m, live.r, live.right);
+}
+
+}  // namespace
+
 int pause_ticks(pc::machine& m, int n)
 {
     if (n <= 0)
@@ -501,7 +661,15 @@ int pause_ticks(pc::machine& m, int n)
         uint64_t until = target;
         if (timeout_running() && timeout_deadline() < until)
             until = timeout_deadline();
-        if (screen::sleep_until(m, until)) {
+        // The countdown of a scrolling text changes on time in long delays too.
+        if (live.on) {
+            uint64_t turn = countdown_turn(m);
+            if (turn < until)
+                until = turn;
+        }
+        bool input = screen::sleep_until(m, until);
+        live_refresh(m);
+        if (input) {
             // A locked hour wait leaves keys for the clean-up; a break still counts.
             if (settings.wait_clock_shown) {
                 pc::dos_check_break(m);
@@ -518,37 +686,29 @@ int pause_ticks(pc::machine& m, int n)
     }
 }
 
-namespace {
-
-// The timer counts in h hundredths of a second (up to a minute), rounded up:
-// 1193180 / 100 is 119318 / 10, so 32 bits serve and a 16-bit PC needs no
-// 64-bit division.
-uint32_t counts_in_hundredths(uint32_t h)
-{
-    return (h * uint32_t(timer_counts_per_second / 10) + 9) / 10;
-}
-
-}  // namespace
-
-uint64_t next_wait_moment(pc::machine& m, bool text_changes)
+uint64_t next_wait_moment(pc::machine& m, int looks)
 {
     uint64_t until = UINT64_MAX;
     if (timeout_running())
         until = timeout_deadline();
-    if (text_changes) {
-        // The tune plays a note per character written, at every tick; the
-        // variables change with the second at most (the time, the date, the
-        // free space), so the text is looked at in the tick the second turns.
-        uint64_t next = screen::tick_boundary(m, 1);
-        if (!settings.jingle_enabled) {
-            pc::dos_time t = m.time_of_day();
-            uint64_t turn = m.timer_counts() + counts_in_hundredths(100u - t.hundredths);
-            constexpr uint64_t counts_per_tick = 65536;
-            next = (turn + counts_per_tick - 1) / counts_per_tick * counts_per_tick;
+    // The tune plays a note per character written, at every tick; the
+    // variables change with the second at most (the time, the date, the free
+    // space), so the text is looked at in the tick the second turns; the
+    // countdown as its own second turns, counted from the start of the wait.
+    uint64_t next = UINT64_MAX;
+    if (looks & looks_each_tick) {
+        next = screen::tick_boundary(m, 1);
+    } else {
+        if (looks & looks_each_second)
+            next = second_turn(m);
+        if (looks & looks_at_countdown) {
+            uint64_t turn = countdown_turn(m);
+            if (turn < next)
+                next = turn;
         }
-        if (next < until)
-            until = next;
     }
+    if (next < until)
+        until = next;
     if (settings.wait_until_enabled) {
         // The hour can only be reached when the minute turns.
         pc::dos_time t = m.time_of_day();
@@ -610,11 +770,14 @@ int scroll_wait(pc::machine& m, const char* text, int r, int n, int c)
     if (delay == 0 && settings.wait_clock_shown)
         delay = 1;
 
+    live = live_field{};
     for (;;) {
         if (settings.custom_prompt) {
             // Variables such as the time are current in every pass.
             expand_prompt(m);
             load_text(buffer, sizeof buffer, settings.system_variable.text);
+            if (!settings.display_file_enabled)
+                live_begin(r, c, right, buffer);
         }
         int steps = 0;  // end-of-wait checks made in this cycle
 
@@ -633,7 +796,9 @@ int scroll_wait(pc::machine& m, const char* text, int r, int n, int c)
                 j = 0;
                 buffer[0] = display_char(m);
             }
+            live_refresh(m);
             screen::scroll_columns(m, 1, 7, r, c, r, right, 1);
+            live_shift();
             screen::put_char_attr(m, fg_of(ta), bg_of(ta), uint8_t(buffer[j]), 1);
         }
 
@@ -671,7 +836,9 @@ int scroll_wait(pc::machine& m, const char* text, int r, int n, int c)
                 if (code != wait_goes_on)
                     return code;
                 ++steps;
+                live_refresh(m);
                 screen::scroll_columns(m, 1, 7, r, c, r, right, 1);
+                live_shift();
                 screen::put_char_attr(m, fg_of(da), bg_of(da), settings.dot_char & 0xFF, 1);
 
                 // Idle messages: after the first 25 gap steps of the default

@@ -31,10 +31,20 @@ constexpr uint64_t timer_counts_per_second = 1193180;
 // wait_goes_on at the n-th tick boundary. Input that does not end the wait
 // changes none of the timing.
 int pause_ticks(pc::machine& m, int n);
+// What the text of a standing wait changes with: the tune's notes (a note per
+// character written, every tick), the clock's second, the countdown.
+constexpr int looks_each_tick = 1, looks_each_second = 2, looks_at_countdown = 4;
 // When a wait that has nothing to animate must look again: the time-out, the
-// tick in which the second turns when its text may change (the next tick
-// with a tune), the next minute for a wait-until time.
-uint64_t next_wait_moment(pc::machine& m, bool text_changes);
+// moment its text may change (as `looks` says), the next minute for a
+// wait-until time.
+uint64_t next_wait_moment(pc::machine& m, int looks);
+// The whole seconds left before the wait ends by itself (the time-out, or
+// the wait-until time, whichever comes first), counted up: 1 in the last
+// second, and never 0: the wait ends then. Before the wait begins, the whole
+// time-out. -1 when nothing but the user ends the wait.
+long countdown_seconds(pc::machine& m);
+// The timer count at which countdown_seconds next changes (UINT64_MAX: never).
+uint64_t countdown_turn(pc::machine& m);
 // 1 when the time of day matches the wait-until hour and minute.
 int hour_reached(pc::machine& m);
 // The scrolling wait over the field of row r, columns c .. c + n - 1;

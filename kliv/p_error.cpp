@@ -77,6 +77,8 @@ int print_answer(pc::machine& m, int code)
         line[2] = 0;
     } else if (settings.key_list_given && code >= 151 && code <= 162) {
         std::snprintf(line, sizeof line, "F%d\n", code - 150);
+    } else if (const char* name = settings.key_list_given ? named_key_name(code) : nullptr) {
+        std::snprintf(line, sizeof line, "%s\n", name);
     }
     if (line[0] != '\n')
         code = 0;

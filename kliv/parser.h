@@ -36,13 +36,17 @@ constexpr int32_t decimal_column_most = 32767;  // a column kept as a 16-bit num
 int32_t decimal_value(const char* text);
 
 // --- the key list ----------------------------------------------------------
-// Takes the [F1]-[F12] tokens out of the list (changed in place) and marks
-// those function keys accepted; 0 when the list held no "[" at all.
+// Takes the [F1]-[F12] tokens and the named keys ([Enter] [Esc] [Tab] [Space]
+// [Bksp], in any case) out of the list (changed in place) and marks those
+// keys accepted; 0 when the list held no "[" at all.
 int prepare_key_list(char* list);
 // The two codes the keyboard delivers for each of F1-F12.
 void load_fkey_codes();
 // The exit code of a key just read when the key list accepts it, else -1.
 constexpr int no_match = -1;
 int match_listed_key(int ch, int scan);
+// The name of a named key's exit code (13 "Enter", 27 "Esc", 9 "Tab",
+// 32 "Space", 8 "Bksp"), or nullptr.
+const char* named_key_name(int code);
 
 }  // namespace kliv

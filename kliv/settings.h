@@ -73,6 +73,7 @@ struct settings_record {
     int16_t key_count = 0;           // not 0: function-key matching is on
     char fkey_marks[12] = {};        // F1-F12 accepted (1) or not (0)
     fkey_code fkey_codes[12] = {};
+    char named_key_marks[5] = {};    // [Enter] [Esc] [Tab] [Space] [Bksp] accepted (1)
     int16_t location_given = 0;      // /L
     int16_t prompt_row = 0;
     int16_t prompt_col = 0;
@@ -92,6 +93,7 @@ struct settings_record {
     int16_t shadow_attribute = 0;
     int16_t abort_batch = 0;         // /A
     int16_t verbose = 0;             // $V: long day and month names
+    long countdown_widest = 0;       // $R, $r: the longest value shown, which sets their width
     int16_t default_code = -1;       // --default: the exit code a time-out answers (-1: none)
     int16_t print_answer = 0;        // --print: the answer on standard output, exit 0 (0 once printed)
 

@@ -65,7 +65,7 @@ constexpr coloured_line board_lines[] = {
 };
 
 constexpr window_line feature_lines[] = {
-    {1, 18, "The DOS Pause Replacment"},
+    {1, 18, "The DOS Pause Replacement"},
     {2, 21, "With so much more"},
     {4, 12, "COLOR"},
     {4, 36, "CONTROL-C CATCHING"},
@@ -200,7 +200,7 @@ void show_version(pc::machine& m, char* revision)
     const palette& p = (mono_mode(mode) || !colour_adapter) ? mono_palette : colour_palette;
     const display d{colour_adapter, page, version_place(m)};
 
-    // " Revision:   2.7  ": the keyword's markers go, whatever they are.
+    // " Revision:   0.3.0  ": the keyword's markers go, whatever they are.
     const int length = int(std::strlen(revision));
     if (length > 0) {
         revision[0] = ' ';

@@ -5,8 +5,13 @@
 
 namespace kliv {
 
-// The program's revision keyword, as the pre-scan hands it to show_version.
-inline constexpr char revision_keyword[] = "$Revision:   2.7  $";
+#ifndef KLIV_VERSION
+#error "KLIV_VERSION is the project's version, defined by the build"
+#endif
+
+// The program's revision keyword, as the pre-scan hands it to show_version:
+// the project's version, the one --version prints.
+inline constexpr char revision_keyword[] = "$Revision:   " KLIV_VERSION "  $";
 
 // Draws the screen and returns at once; revision is changed in place for
 // display (first character a blank, last one dropped).

@@ -27,6 +27,22 @@ void load_static_text(const char* text)
     static_text[n] = 0;
 }
 
+// What the standing text changes with, as its latest expansion tells. A text
+// of the user's with no countdown is looked at as the clock's second turns,
+// as it always was (whether it holds a variable or not).
+int text_looks()
+{
+    if (settings.jingle_enabled)
+        return looks_each_tick;
+    if (!settings.custom_prompt)
+        return 0;
+    const countdown_spot* spots = nullptr;
+    long shown = 0;
+    bool countdown = countdown_spots(spots, shown) > 0;
+    return (expansion_uses_clock() || !countdown ? looks_each_second : 0) |
+           (countdown ? looks_at_countdown : 0);
+}
+
 }  // namespace
 
 int static_wait(pc::machine& m, const char* text, int r, int c, int stop_after_writing)
@@ -36,16 +52,16 @@ int static_wait(pc::machine& m, const char* text, int r, int c, int stop_after_w
     int fg = settings.text_attribute & 0x0F, bg = (settings.text_attribute >> 4) & 0x0F;
 
     // The text is looked at again when it can change: once a second for
-    // variables such as the time, once a tick for the tune that plays a note
-    // per character written, and otherwise never. Between those moments the
-    // wait sleeps until a key, a click, the time-out or the wait-until
-    // minute. Expanded text that came out the same is not written again.
+    // variables such as the time, as its second turns for the countdown, once
+    // a tick for the tune that plays a note per character written, and
+    // otherwise never. Between those moments the wait sleeps until a key, a
+    // click, the time-out or the wait-until minute. Expanded text that came
+    // out the same is not written again.
     const bool text_changes = settings.custom_prompt || settings.jingle_enabled;
     bool written = false;
-    uint32_t written_tick = 0;
+    uint64_t look_again = 0;  // the timer count from which the text may differ
     for (;;) {
-        uint32_t now = m.ticks();
-        if (!written || (text_changes && now != written_tick)) {
+        if (!written || (text_changes && m.timer_counts() >= look_again)) {
             bool same = false;
             if (settings.custom_prompt) {
                 expand_prompt(m);
@@ -62,14 +78,19 @@ int static_wait(pc::machine& m, const char* text, int r, int c, int stop_after_w
                 }
             }
             written = true;
-            written_tick = now;
+            look_again = next_wait_moment(m, text_looks());
             if (stop_after_writing)
                 return 0;
         }
         int code = check_wait_end(m);
         if (code != wait_goes_on)
             return code;
-        screen::sleep_until(m, next_wait_moment(m, text_changes));
+        // A wake for the minute or a key may come just before the text's own
+        // moment, which is then still to come.
+        uint64_t until = next_wait_moment(m, text_looks());
+        if (text_changes && look_again < until)
+            until = look_again;
+        screen::sleep_until(m, until);
     }
 }
 
@@ -79,7 +100,7 @@ int silent_wait(pc::machine& m)
         int code = check_wait_end(m);
         if (code != wait_goes_on)
             return code;
-        screen::sleep_until(m, next_wait_moment(m, false));
+        screen::sleep_until(m, next_wait_moment(m, 0));
     }
 }
 

@@ -1,14 +1,16 @@
 # cmake -DBUILD=build-win32 -DSOURCE=. -P check_zip.cmake
-# The Windows zip made by cpack in BUILD holds exactly the three programs,
-# KLIV.HLP, the README's Windows section and the example batch files of
-# SOURCE/examples: nothing missing, nothing more.
+# The Windows zip made by cpack in BUILD is named with the version of the
+# build and holds exactly the three programs, KLIV.HLP, the README's Windows
+# section, the licence and the example batch files of SOURCE/examples:
+# nothing missing, nothing more.
 cmake_policy(SET CMP0007 NEW)
 get_filename_component(SOURCE ${SOURCE} ABSOLUTE)
 get_filename_component(BUILD ${BUILD} ABSOLUTE)
+file(STRINGS ${BUILD}/CMakeCache.txt version REGEX "^CMAKE_PROJECT_VERSION:")
+string(REGEX REPLACE "^[^=]*=" "" version "${version}")
 file(GLOB zips ${BUILD}/kliv-*-win64.zip)
-list(LENGTH zips n)
-if(NOT n EQUAL 1)
-  message(FATAL_ERROR "expected one kliv-*-win64.zip in ${BUILD}, found: ${zips}")
+if(NOT zips STREQUAL "${BUILD}/kliv-${version}-win64.zip")
+  message(FATAL_ERROR "expected kliv-${version}-win64.zip alone in ${BUILD}, found: ${zips}")
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${zips} OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -18,7 +20,7 @@ string(REPLACE "\n" ";" found "${listing}")
 list(FILTER found EXCLUDE REGEX "^$")
 list(SORT found)
 file(GLOB examples RELATIVE ${SOURCE}/examples ${SOURCE}/examples/*.bat)
-set(want kliv.exe minipause.exe adscreen.exe KLIV.HLP README-WINDOWS.txt ${examples})
+set(want kliv.exe minipause.exe adscreen.exe KLIV.HLP README-WINDOWS.txt LICENSE.txt ${examples})
 list(SORT want)
 if(NOT found STREQUAL want)
   message(FATAL_ERROR "${zips} holds\n  ${found}\nbut should hold\n  ${want}")

@@ -7,8 +7,8 @@
 
 if(WIN32)
   # The Windows zip: the three .exe files, KLIV.HLP beside them (where kliv.exe
-  # looks last), the README's Windows section and the example batch files, all
-  # in one folder. Only this component goes into the zip.
+  # looks last), the README's Windows section, the licence and the example
+  # batch files, all in one folder. Only this component goes into the zip.
   #   cmake --preset win32 && cmake --build --preset win32
   #   (cd build-win32 && cpack -G ZIP)
   set(readme_windows ${CMAKE_BINARY_DIR}/README-WINDOWS.txt)
@@ -22,6 +22,7 @@ if(WIN32)
   add_custom_target(kliv_readme_windows ALL DEPENDS ${readme_windows})
   install(TARGETS kliv minipause adscreen RUNTIME DESTINATION . COMPONENT windows)
   install(FILES ${CMAKE_BINARY_DIR}/KLIV.HLP ${readme_windows} DESTINATION . COMPONENT windows)
+  install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt COMPONENT windows)
   file(GLOB kliv_bat_examples ${CMAKE_CURRENT_SOURCE_DIR}/examples/*.bat)
   install(FILES ${kliv_bat_examples} DESTINATION . COMPONENT windows)
   set(CPACK_PACKAGE_NAME kliv)
@@ -42,10 +43,21 @@ foreach(program kliv minipause adscreen)
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
-# The README with the pictures it links to, the copyright file a Debian
-# package carries, and the example scripts, to read and to copy from.
+# The README with the pictures it links to, the copyright file and the
+# change log a Debian package carries (the log compressed, as Debian keeps
+# it), and the example scripts, to read and to copy from.
+set(kliv_changelog ${CMAKE_BINARY_DIR}/changelog.gz)
+add_custom_command(
+  OUTPUT ${kliv_changelog}
+  COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog
+          -DOUT=${kliv_changelog} -P ${CMAKE_CURRENT_SOURCE_DIR}/packaging/gzip.cmake
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog ${CMAKE_CURRENT_SOURCE_DIR}/packaging/gzip.cmake
+  COMMENT "Compressing the change log"
+  VERBATIM)
+add_custom_target(kliv_changelog ALL DEPENDS ${kliv_changelog})
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md
               ${CMAKE_CURRENT_SOURCE_DIR}/packaging/copyright
+              ${kliv_changelog}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 file(GLOB kliv_pictures ${CMAKE_CURRENT_SOURCE_DIR}/docs/pictures/*.svg)
 install(FILES ${kliv_pictures} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs/pictures)
@@ -61,7 +73,9 @@ if(KLIV_TESTS AND TARGET kliv AND TARGET minipause AND TARGET adscreen)
       ${CMAKE_INSTALL_FULL_BINDIR}/adscreen
       ${KLIV_DATA_DIR}/KLIV.HLP
       ${CMAKE_INSTALL_FULL_DOCDIR}/README.md
-      ${CMAKE_INSTALL_FULL_DOCDIR}/copyright)
+      ${CMAKE_INSTALL_FULL_DOCDIR}/copyright
+      ${CMAKE_INSTALL_FULL_DOCDIR}/changelog.gz
+      ${KLIV_COMPLETION_INSTALLED})
   # Every picture the README links to, under the same relative path.
   file(READ ${CMAKE_CURRENT_SOURCE_DIR}/README.md kliv_readme)
   string(REGEX MATCHALL "docs/pictures/[a-z_]+\\.svg" kliv_linked "${kliv_readme}")
@@ -110,6 +124,7 @@ screen.")
 set(CPACK_PACKAGE_CONTACT "kliv maintainers <kliv@example.org>")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -1,6 +1,7 @@
-# cmake -DREADME=README.md -DSECTION="On Windows" -DOUT=FILE -P readme_section.cmake
+# cmake -DREADME=README.md -DSECTION="On Windows" -DOUT=FILE [-DTITLE=...] -P readme_section.cmake
 # Writes one "## SECTION" of the README, up to the next "## " heading, as a
-# text file with CR LF line ends, for a Windows zip.
+# text file with CR LF line ends, for a Windows or DOS zip, under TITLE
+# ("kliv on Windows" unless given).
 file(READ ${README} text)
 string(FIND "${text}" "\n## ${SECTION}\n" start)
 if(start EQUAL -1)
@@ -15,6 +16,10 @@ if(NOT end EQUAL -1)
   string(SUBSTRING "${body}" 0 ${end} body)
 endif()
 string(STRIP "${body}" body)
-set(section "kliv on Windows\n===============\n\n${body}\n")
+if(NOT DEFINED TITLE)
+  set(TITLE "kliv on Windows")
+endif()
+string(REGEX REPLACE "." "=" rule "${TITLE}")
+set(section "${TITLE}\n${rule}\n\n${body}\n")
 string(REPLACE "\n" "\r\n" section "${section}")
 file(WRITE ${OUT} "${section}")

@@ -8,7 +8,7 @@
 #include "pc/cp437.h"
 
 #ifndef KLIV_VERSION
-#define KLIV_VERSION "0.0.0"
+#error "KLIV_VERSION is the project's version, defined by the build"
 #endif
 
 namespace pc {

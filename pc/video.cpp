@@ -5,6 +5,16 @@
 
 namespace pc {
 
+// Where memory is plentiful (a hosted build) a page other than the first is
+// set up when it is first used (KLIV_PAGE_USED), so a large screen costs only
+// the pages a program uses; a freestanding build (the DOS programs, which
+// keep one page) sets up every page at once.
+#if __STDC_HOSTED__
+constexpr bool lazy_pages = true;
+#else
+constexpr bool lazy_pages = false;
+#endif
+
 void video_init(video& v, uint8_t mode, int rows, int cols, bool colour_adapter)
 {
     v.mode = mode;
@@ -24,7 +34,7 @@ void video_init(video& v, uint8_t mode, int rows, int cols, bool colour_adapter)
     v.cursor_start = uint8_t(h - 3);
     v.cursor_end = uint8_t(h - 2);
     v.pending_scroll = 0;
-    v.cells.assign(size_t(v.page_count) * size_t(v.rows) * size_t(v.cols), blank_cell);
+    v.cells.assign(size_t(lazy_pages ? 1 : v.page_count) * size_t(v.rows) * size_t(v.cols), blank_cell);
     v.written_rows.assign(size_t(v.page_count) * size_t(v.rows), uint8_t(1));
 }
 
@@ -53,9 +63,24 @@ int16_t video_clamp_col(const video& v, int col)
     return int16_t(std::clamp(col, 0, v.cols - 1));
 }
 
+#if __STDC_HOSTED__
+#define KLIV_PAGE_USED(v, page) set_up_page(v, page)
+namespace {
+void set_up_page(const video& v, int page)
+{
+    size_t need = size_t(page + 1) * size_t(v.rows) * size_t(v.cols);
+    if (v.cells.size() < need)
+        v.cells.resize(need, blank_cell);
+}
+}  // namespace
+#else
+#define KLIV_PAGE_USED(v, page) ((void)0)
+#endif
+
 cell* video_page(video& v, int page)
 {
     page = std::clamp(page, 0, v.page_count - 1);
+    KLIV_PAGE_USED(v, page);
     // The caller may write anywhere in the page.
     std::fill_n(v.written_rows.begin() + page * v.rows, v.rows, uint8_t(1));
     return v.cells.data() + size_t(page) * size_t(v.rows) * size_t(v.cols);
@@ -64,12 +89,14 @@ cell* video_page(video& v, int page)
 const cell* video_page(const video& v, int page)
 {
     page = std::clamp(page, 0, v.page_count - 1);
+    KLIV_PAGE_USED(v, page);
     return v.cells.data() + size_t(page) * size_t(v.rows) * size_t(v.cols);
 }
 
 cell& video_at(video& v, int page, int row, int col)
 {
     page = std::clamp(page, 0, v.page_count - 1);
+    KLIV_PAGE_USED(v, page);
     v.written_rows[size_t(page) * size_t(v.rows) + size_t(row)] = 1;
     return v.cells[(size_t(page) * size_t(v.rows) + size_t(row)) * size_t(v.cols) + size_t(col)];
 }

@@ -61,7 +61,10 @@ struct video {
     // Whole-screen scroll-ups of the active page since the host last presented;
     // a host that can scroll the real display uses it to keep unknown text moving.
     int pending_scroll = 0;
-    std::vector<cell> cells;  // page_count pages of rows * cols cells
+    // page_count pages of rows * cols cells, of which those up to the
+    // highest page used so far are set up: a page other than the first is
+    // set up (all blanks in 07h) when it is first used, reads included.
+    mutable std::vector<cell> cells;
     // One flag a row of each page: set by every write through video_at and
     // video_page, cleared by the host once it has presented the page, so a
     // present looks only at the rows that were written.
@@ -69,7 +72,8 @@ struct video {
 };
 
 // Sets up (or resets) a mode: 3 or 7, with 25, 43 or 50 rows (other counts are
-// taken as they are, for terminals of any size), every cell a blank in 07h.
+// taken as they are, for terminals of any size), every cell a blank in 07h
+// (the first page's cells; the others' when first used).
 void video_init(video& v, uint8_t mode, int rows, int cols, bool colour_adapter);
 
 // Scan lines of one character cell in the current mode and row count.

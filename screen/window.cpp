@@ -30,8 +30,10 @@ struct window {
     bool shown = false;
     int16_t page = 0, row = 0, col = 0;  // interior's top-left cell
     int16_t view_rows = 0, view_cols = 0, first_row = 0, first_col = 0;
+    bool framed = false;
     int16_t area_top = 0, area_left = 0, area_bottom = 0, area_right = 0;  // on the screen
     pc::cell* under = nullptr;  // the covered cells, row after row
+    size_t under_size = 0;      // the cells there is room for there
     window* below = nullptr;    // next window down the stack
 };
 
@@ -104,9 +106,25 @@ void show_cell(pc::machine& m, const window& w, int r, int c)
 
 void show_view(pc::machine& m, const window& w)
 {
-    for (int r = w.first_row; r < w.first_row + w.view_rows; r++)
+    pc::video& v = m.vid();
+    // With no window above, each row of the view goes straight onto the
+    // screen, cut at its edges: a scroll step of a help text is this loop.
+    const bool on_top = m.kit.shown_top == &w && w.shown && w.page < v.page_count;
+    const int from_col = std::max(int(w.first_col), w.first_col - w.col);
+    const int to_col = std::min(w.first_col + w.view_cols, w.first_col + v.cols - w.col);
+    for (int r = w.first_row; r < w.first_row + w.view_rows; r++) {
+        const int row = w.row + r - w.first_row;
+        if (on_top) {
+            if (row >= 0 && row < v.rows && from_col < to_col) {
+                const pc::cell* from = w.cells + size_t(r) * size_t(w.cols);
+                std::memcpy(&pc::video_at(v, w.page, row, w.col + from_col - w.first_col), from + from_col,
+                            size_t(to_col - from_col) * sizeof(pc::cell));
+            }
+            continue;
+        }
         for (int c = w.first_col; c < w.first_col + w.view_cols; c++)
             show_cell(m, w, r, c);
+    }
 }
 
 void set_cell(pc::machine& m, window& w, int r, int c, pc::cell x)
@@ -195,12 +213,13 @@ window* create_window(pc::machine& m, int rows, int columns, int attr)
     if (rows < 1 || columns < 1 || rows > INT16_MAX || columns > INT16_MAX)
         return nullptr;
     // One block: the record, the buffer, and room to save what the window
-    // covers with its border (never more than a screen).
+    // covers with its border: never more than the screen, whatever the size
+    // of the buffer (a long help text is shown a screen at a time).
+    const pc::video& v = m.vid();
     const size_t head = (sizeof(window) + alignof(std::max_align_t) - 1) &
                         ~(alignof(std::max_align_t) - 1);
     const size_t cells = size_t(rows) * size_t(columns);
-    const size_t save = std::min(size_t(rows + 2), size_t(255)) *
-                        std::min(size_t(columns + 2), size_t(255));
+    const size_t save = size_t(std::min(rows + 2, int(v.rows))) * size_t(std::min(columns + 2, int(v.cols)));
     void* block = m.allocate(head + (cells + save) * sizeof(pc::cell));
     if (!block)
         return nullptr;
@@ -210,6 +229,7 @@ window* create_window(pc::machine& m, int rows, int columns, int attr)
     w->attr = uint8_t(attr);
     w->cells = reinterpret_cast<pc::cell*>(static_cast<char*>(block) + head);
     w->under = w->cells + cells;
+    w->under_size = save;
     std::fill_n(w->cells, cells, pc::cell{' ', w->attr});
     return w;
 }
@@ -236,34 +256,45 @@ window* show_window(pc::machine& m, window* w, const location_record& where, int
     if (!w || rows_shown < 1 || columns_shown < 1 || first_row < 0 || first_col < 0 ||
         first_row + rows_shown > w->rows || first_col + columns_shown > w->cols)
         return nullptr;
-    if (w->shown)
-        hide_window(m, w);
     pc::video& v = m.vid();
     const int style = border.flags & 0x1F;
     // 1-16 are the box styles 0-15, 31 the custom character; 17-30 draw nothing.
     const bool framed = (style >= 1 && style <= 16) || style == border_custom;
+    const int16_t page = int16_t(std::clamp(where.page, 0, v.page_count - 1));
+    const int16_t row = pc::video_clamp_row(v, where.row), col = pc::video_clamp_col(v, where.col);
+    const int edge = framed ? 1 : 0;
+    // The top window shown again where it stands, the same size: it covers
+    // what it covered, so only the view moves.
+    const bool in_place = w->shown && m.kit.shown_top == w && w->page == page && w->row == row &&
+                          w->col == col && w->view_rows == rows_shown && w->view_cols == columns_shown &&
+                          w->framed == framed;
+    if (w->shown && !in_place)
+        hide_window(m, w);
 
-    w->page = int16_t(std::clamp(where.page, 0, v.page_count - 1));
-    w->row = pc::video_clamp_row(v, where.row);
-    w->col = pc::video_clamp_col(v, where.col);
+    w->page = page;
+    w->row = row;
+    w->col = col;
     w->view_rows = int16_t(rows_shown);
     w->view_cols = int16_t(columns_shown);
     w->first_row = int16_t(first_row);
     w->first_col = int16_t(first_col);
-    const int edge = framed ? 1 : 0;
-    w->area_top = int16_t(std::max(w->row - edge, 0));
-    w->area_left = int16_t(std::max(w->col - edge, 0));
-    w->area_bottom = int16_t(std::min(w->row + rows_shown - 1 + edge, v.rows - 1));
-    w->area_right = int16_t(std::min(w->col + columns_shown - 1 + edge, v.cols - 1));
-
-    for (int r = w->area_top; r <= w->area_bottom; r++)
-        for (int c = w->area_left; c <= w->area_right; c++)
-            under_at(*w, r, c) = pc::video_at(v, w->page, r, c);
-    w->below = m.kit.shown_top;
-    m.kit.shown_top = w;
-    w->shown = true;
+    w->framed = framed;
+    if (!in_place) {
+        w->area_top = int16_t(std::max(w->row - edge, 0));
+        w->area_left = int16_t(std::max(w->col - edge, 0));
+        w->area_bottom = int16_t(std::min(w->row + rows_shown - 1 + edge, v.rows - 1));
+        w->area_right = int16_t(std::min(w->col + columns_shown - 1 + edge, v.cols - 1));
+        // A screen larger than the one the window was made on: no room to save.
+        if (size_t(w->area_bottom - w->area_top + 1) * area_width(*w) > w->under_size)
+            return nullptr;
+        for (int r = w->area_top; r <= w->area_bottom; r++)
+            for (int c = w->area_left; c <= w->area_right; c++)
+                under_at(*w, r, c) = pc::video_at(v, w->page, r, c);
+        w->below = m.kit.shown_top;
+        m.kit.shown_top = w;
+        w->shown = true;
+    }
     show_view(m, *w);
-
     if (framed) {
         const int top = w->row - 1, left = w->col - 1;
         const int bottom = w->row + rows_shown, right = w->col + columns_shown;

@@ -97,6 +97,29 @@ const example_case cases[] = {
      {"Countdown stopped with 2 s to go."},
      {{2, "exit=0"}}},
 
+    // examples/timed_yes_no.sh: the countdown stands in the text; Enter and the
+    // time-out answer N, Esc stops.
+    {"timed_yes_no_enter_takes_the_default", "sh \"$EXAMPLES/timed_yes_no.sh\"",
+     {"--input 'wait:90 key:Enter' --snap 80"},
+     0,
+     {"Keeping the old logs."},
+     {{1, "....Delete the old logs? (y/N) - no in  6 s...."}, {1, "exit=78"}}},
+    {"timed_yes_no_y_deletes", "sh \"$EXAMPLES/timed_yes_no.sh\"",
+     {"--input 'wait:10 key:y'"},
+     0,
+     {"Deleting the old logs."},
+     {{1, "exit=89"}}},
+    {"timed_yes_no_no_answer_keeps", "sh \"$EXAMPLES/timed_yes_no.sh\" 2",
+     {""},
+     0,
+     {"Keeping the old logs."},
+     {{1, "exit=78"}}},
+    {"timed_yes_no_esc_stops", "sh \"$EXAMPLES/timed_yes_no.sh\"",
+     {"--input 'wait:10 key:Esc'"},
+     1,
+     {"Stopped."},
+     {{1, "exit=27"}}},
+
     // examples/ask.sh
     {"ask_no_answer_keeps_the_logs", "sh \"$EXAMPLES/ask.sh\" 2",
      {"--snap 30"},
@@ -145,6 +168,33 @@ const example_case cases[] = {
      {"--input 'wait:20 key:y'"},
      0,
      {"Deleting."},
+     {}},
+    {"tour_countdown_enter_answers_the_default",
+     "kliv --timeout=10 --keys=YN --default=N -- 'Delete? (y/N) - no in $R s'; echo \"exit code $?\"",
+     {"--input 'wait:70 key:Enter' --snap 60"},
+     0,
+     {"exit code 78"},
+     {{1, "....Delete? (y/N) - no in  7 s...."}}},
+    {"tour_countdown_y", "kliv --timeout=10 --keys=YN --default=N -- 'Delete? (y/N) - no in $R s'; echo \"exit code $?\"",
+     {"--input 'wait:20 key:y'"},
+     0,
+     {"exit code 89"},
+     {}},
+    {"tour_print_esc",
+     "ans=$(kliv --print --keys='YN[Esc]' --timeout=30 --default=Y -- 'Go on? (Y/n, Esc: stop) $R')\n"
+     "if [ \"$ans\" = Esc ]; then echo \"Stopped.\"; exit 1; fi\n"
+     "echo \"Answer: $ans\"",
+     {"--input 'wait:80 key:Esc' --snap 55"},
+     1,
+     {"Stopped."},
+     {{1, "....Go on? (Y/n, Esc: stop) 27...."}}},
+    {"tour_print_enter",
+     "ans=$(kliv --print --keys='YN[Esc]' --timeout=30 --default=Y -- 'Go on? (Y/n, Esc: stop) $R')\n"
+     "if [ \"$ans\" = Esc ]; then echo \"Stopped.\"; exit 1; fi\n"
+     "echo \"Answer: $ans\"",
+     {"--input 'wait:20 key:Enter'"},
+     0,
+     {"Answer: Y"},
      {}},
     {"tour_branching",
      "rc=0\n"
@@ -250,6 +300,28 @@ const example_case cases[] = {
      0,
      {"kept"},
      {}},
+    {"man_countdown_esc_stops_the_script",
+     "rc=0\n"
+     "kliv --timeout=10 --keys='YN[Esc]' --default=N -- 'Delete? (y/N) - no in $R s' || rc=$?\n"
+     "case $rc in\n"
+     "  89) rm -r old-backups ;;\n"
+     "  27) exit 1 ;;\n"
+     "esac",
+     {"--input 'wait:10 key:Esc'"},
+     1,
+     {},
+     {{1, "exit=27"}}},
+    {"man_countdown_enter_keeps",
+     "mkdir old-backups\nrc=0\n"
+     "kliv --timeout=10 --keys='YN[Esc]' --default=N -- 'Delete? (y/N) - no in $R s' || rc=$?\n"
+     "case $rc in\n"
+     "  89) rm -r old-backups ;;\n"
+     "  27) exit 1 ;;\n"
+     "esac\nls -d old-backups",
+     {"--input 'wait:10 key:Enter'"},
+     0,
+     {"old-backups"},
+     {{1, "exit=78"}}},
     {"man_scroll_a_file_by_its_path",
      "mkdir -p var/log && echo 'BACKUP-LOG-LINE' > var/log/backup.log\n"
      "kliv --file=/var/log/backup.log --timeout=60; echo \"exit code $?\"",
@@ -276,6 +348,17 @@ const example_case cases[] = {
      0,
      {"exit code 89"},
      {{1, "....Go on (y or n)?...."}}},
+    {"help_countdown_esc", "kliv '/T9 /KYN[Esc] Go on? $R'; echo \"exit code $?\"",
+     {"--input 'wait:40 key:Esc' --snap 17"},
+     0,
+     {"exit code 27"},
+     {{1, "....Go on? 9...."}}},
+    {"help_default_with_enter",
+     "kliv /T10 '/KYN[Esc]' --default=N Delete? '(y' or 'n)' '$R' s; echo \"exit code $?\"",
+     {"--input 'wait:80 key:Enter' --snap 45"},
+     0,
+     {"exit code 78"},
+     {{1, "....Delete? (y or n)  8 s...."}}},
     {"help_shell_rc",
      "rc=0; kliv --timeout=10 --keys=YN -- 'Delete (Y/N)?' || rc=$?\n"
      "case $rc in\n"

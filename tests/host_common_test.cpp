@@ -106,6 +106,21 @@ TEST_F(host_paths, a_new_file_is_found_after_the_listings_are_forgotten)
     EXPECT_EQ(hosts::host_path(dos + "\\HELP\\LATER.TXT", {}), r + "/Help/Later.txt");
 }
 
+// A listing kept is not trusted once its folder changed: a folder removed
+// and made again (which may get the old one's identity) is listed afresh.
+TEST_F(host_paths, a_folder_made_again_is_listed_afresh)
+{
+    const std::string r = root.string();
+    fs::create_directories(root / "Again");
+    std::ofstream(root / "Again" / "Old.txt") << "x";
+    EXPECT_EQ(hosts::host_path(r + "/AGAIN/OLD.TXT", {}), r + "/Again/Old.txt");
+    fs::remove_all(root / "Again");
+    fs::create_directories(root / "Again");
+    std::ofstream(root / "Again" / "New.txt") << "x";
+    EXPECT_EQ(hosts::host_path(r + "/AGAIN/NEW.TXT", {}), r + "/Again/New.txt");
+    EXPECT_EQ(hosts::host_path(r + "/AGAIN/OLD.TXT", {}), r + "/Again/OLD.TXT");
+}
+
 #ifndef _WIN32
 // A folder reached by thousands of links is listed once, and what is kept
 // stays bounded: a folder of more names than the bound is looked in, not kept.
@@ -364,6 +379,13 @@ TEST(host_key_pacing, the_checks_right_after_a_sleep_are_free)
     for (int i = 0; i < 4; i++)
         EXPECT_TRUE(p.free_poll()) << i;
     EXPECT_FALSE(p.free_poll());
+    // An empty look that let time pass: the one look after it is free too,
+    // so two looks a step sleep once.
+    for (int step = 0; step < 3; step++) {
+        p.empty_poll_ns();
+        EXPECT_TRUE(p.free_poll()) << step;
+        EXPECT_FALSE(p.free_poll()) << step;
+    }
 }
 
 TEST(host_key_pacing, a_wait_hears_of_input_once_and_sleeps_an_hour_at_most)

@@ -152,11 +152,14 @@ TEST(TerminalDecoder, LoneEscWaitsForTheTimeOutAndSplitSequencesJoin)
 TEST(TerminalDecoder, Utf8AndLatin1CharactersBecomeCodePage437)
 {
     auto ev = decode("\xc3\xa4\xc3\xa9\xc3\x87\xe2\x82\xac\xce\xb1");  // ä é Ç € α
-    ASSERT_EQ(ev.size(), 4u);  // the euro sign has no byte in code page 437
+    ASSERT_EQ(ev.size(), 5u);
     EXPECT_EQ(ev[0].key.ch, 0x84);
     EXPECT_EQ(ev[1].key.ch, 0x82);
     EXPECT_EQ(ev[2].key.ch, 0x80);
-    EXPECT_EQ(ev[3].key.ch, 0xE0);
+    // The euro sign has no byte in code page 437: still a key, with no character.
+    EXPECT_EQ(ev[3].kind, input_kind::key);
+    EXPECT_EQ(ev[3].key, (pc::key_code{0, 0}));
+    EXPECT_EQ(ev[4].key.ch, 0xE0);
 
     decoder d;  // half a character waits for the rest
     EXPECT_TRUE(decode(d, "\xc3", false).empty());

@@ -382,6 +382,7 @@ TEST(kliv_long_options_run, help_and_version_are_text_with_nothing_drawn)
             {kliv::run, {"--help"}, {"Usage: kliv [OPTION]... [--] [TEXT]...", "--timeout=SECONDS",
                                      "Exit codes:", "Examples:", "--default=N"}},
             {kliv::run, {"/T3", "--help", "--timout"}, {"Usage: kliv"}},
+            {kliv::run, {"-h"}, {"Usage: kliv [OPTION]... [--] [TEXT]...", "Exit codes:"}},
             {kliv::run, {"--version"}, {"kliv " KLIV_VERSION "\n"}},
             {minipause::run, {"--help"}, {"Usage: minipause", "Exit codes"}},
             {minipause::run, {"--version"}, {"minipause " KLIV_VERSION "\n"}},
@@ -417,7 +418,7 @@ TEST(kliv_long_options_run, help_and_version_are_text_with_nothing_drawn)
     std::string screen;
     for (const std::string& row : v.screen_text())
         screen += row;
-    EXPECT_NE(screen.find("2.7"), std::string::npos);
+    EXPECT_NE(screen.find("Revision:   " KLIV_VERSION), std::string::npos);
     vpc::config mp = config_with_args({"--help", "me"}, {}, "wait:60 key:Space");
     mp.snaps = {22};
     vpc::virtual_pc p(mp);
@@ -468,6 +469,22 @@ TEST(kliv_long_options_run, default_and_print_answer_for_the_script)
         {{"--print", "--keys=YN", "/E("}, "wait:5 key:x", true, 201, "\n"},
         {{"--print", "--keys=YN"}, "wait:3 key:q", false, 0, "\n"},
         {{"--print", "--keys=YN"}, "", false, 0, "\n"},
+        // Enter takes the default, unless the list has Enter of its own; without
+        // a default it is lost as any key outside the list.
+        {{"--keys=YN", "--timeout=9", "--default=N"}, "wait:5 key:Enter", true, 'N', ""},
+        {{"/KYN", "/T9", "--default=y"}, "wait:5 key:Enter", true, 'Y', ""},
+        {{"--keys=YN[Enter]", "--default=N"}, "wait:5 key:Enter", true, 13, ""},
+        {{"--keys=YN"}, "wait:5 key:Enter wait:5 key:n", true, 'N', ""},
+        {{"--keys=YN", "--timeout=9", "--default=N"}, "wait:5 key:Esc wait:5 key:y", true, 'Y', ""},
+        {{"--keys=YN[Esc]", "--default=Y"}, "wait:5 key:Esc", true, 27, ""},
+        {{"--keys=YN", "--default=N"}, "wait:3 key:Enter", false, 'N', ""},
+        // --print names them.
+        {{"--print", "--keys=YN[Esc]", "--default=Y"}, "wait:5 key:Esc", true, 0, "Esc\n"},
+        {{"--print", "--keys=YN", "--default=Y"}, "wait:5 key:Enter", true, 0, "Y\n"},
+        {{"--print", "--keys=Y[Enter]"}, "wait:5 key:Enter", true, 0, "Enter\n"},
+        {{"--print", "--keys=[Tab][Space][Bksp]"}, "wait:5 key:Tab", true, 0, "Tab\n"},
+        {{"--print", "--keys=[Tab][Space][Bksp]"}, "wait:5 key:Space", true, 0, "Space\n"},
+        {{"--print", "--keys=[Tab][Space][Bksp]"}, "wait:5 key:Backspace", true, 0, "Bksp\n"},
     };
     for (const answer_case& c : cases) {
         vpc::config cfg = config_with_args(c.a, {}, c.input);

@@ -160,6 +160,17 @@ inline std::vector<std::pair<uint32_t, int>> tones(const vpc::result& r)
     return out;
 }
 
+// A clock start as vpc's --at gives it: "1991-07-14T15:29:02.50".
+inline bool parse_at(const std::string& text, vpc::date_time& at)
+{
+    return std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%d.%d", &at.year, &at.month, &at.day, &at.hour,
+                       &at.minute, &at.second, &at.hundredths) == 7;
+}
+
+// The timer's counts in a tick and in a second.
+constexpr uint64_t counts_per_tick = 65536;
+constexpr uint64_t counts_per_second = 1193180;
+
 // A virtual PC for one kliv run: its command tail and its input events.
 inline vpc::config kliv_config(const std::string& tail, const std::string& events = "",
                                uint32_t limit = 5000)

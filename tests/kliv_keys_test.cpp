@@ -1,6 +1,7 @@
-// kliv's key lists on the virtual PC: the [F1]-[F12] tokens and what is left
-// of the list, the 13-round limit, the case rules, and the exit code of each
-// listed key (F-keys 151-162) through scripted keys.
+// kliv's key lists on the virtual PC: the [F1]-[F12] tokens and the named
+// keys ([Enter] [Esc] [Tab] [Space] [Bksp]) and what is left of the list, the
+// 13-round limit, the case rules, and the exit code of each listed key
+// (F-keys 151-162, named keys their character codes) through scripted keys.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +20,10 @@ std::string marked_keys()
     for (int n = 0; n < 12; ++n)
         if (settings.fkey_marks[n])
             s += (s.empty() ? "F" : " F") + std::to_string(n + 1);
+    const char* names[5] = {"Enter", "Esc", "Tab", "Space", "Bksp"};
+    for (int n = 0; n < 5; ++n)
+        if (settings.named_key_marks[n])
+            s += (s.empty() ? "" : " ") + std::string(names[n]);
     return s;
 }
 
@@ -50,6 +55,14 @@ TEST(kliv_keys, tokens_are_taken_out_and_mark_their_function_keys)
         {" /K[F5", "", "F5", 1, true},       // the list ends inside the token
         {" /K[F", "", "", 1, true},
         {" /K[F1][x]", "[x]", "F1", 1, true},
+        // The named keys, their names in any case; a near miss stays keys.
+        {" /KYN[Enter][Esc]", "YN", "Enter Esc", 1, true},
+        {" /K[enter][ESC]", "", "Enter Esc", 1, true},
+        {" /K[Tab][Space][Bksp]Q", "Q", "Tab Space Bksp", 1, true},
+        {" /K[F2][Esc][F3]", "", "F2 F3 Esc", 1, true},
+        {" /K[Ent][F1]", "[Ent][F1]", "", 1, true},
+        {" /K[Enter", "[Enter", "", 1, true},
+        {" /K[Escape]", "[Escape]", "", 1, true},
         {" /Kab /K[F2]", "ab", "F2", 1, true},
         {" /Kyn /KQ", "ynQ", "", 1, false},
         // A later list joins the shortened one; its function keys stay on.
@@ -101,6 +114,15 @@ TEST(kliv_keys, listed_keys_end_the_wait_with_their_exit_codes)
         {" /K[F2] /Kab", "F2", 152},
         {" /K~!", "!", 33},
         {" /K~!", "~", 126},
+        // Named keys: their character codes; Enter and Esc are lost without them.
+        {" /KYN[Enter]", "Esc Enter", 13},
+        {" /KYN[Esc]", "Enter Esc", 27},
+        {" /KYN[Esc]", "y", 89},
+        {" /K[enter][esc]", "x Esc", 27},
+        {" /K[Tab][Space][Bksp]", "a Tab", 9},
+        {" /K[Tab][Space][Bksp]", "Space", 32},
+        {" /K[Tab][Space][Bksp]", "Enter Backspace", 8},
+        {" /K[Space] /T2", "Tab Enter", 1},
     };
     for (const press_case& c : cases) {
         std::string input;
@@ -150,6 +172,25 @@ TEST(kliv_keys, eleven_and_twelve_match_with_their_enhanced_codes)
     EXPECT_EQ(kliv::match_listed_key('y', 0x15), 'Y');
     EXPECT_EQ(kliv::match_listed_key('N', 0x31), 'N');
     EXPECT_EQ(kliv::match_listed_key(0x0D, 0x1C), kliv::no_match);
+}
+
+TEST(kliv_keys, a_named_key_matches_by_its_character_code)
+{
+    // The Enter of the keypad (0Dh with E0h) is Enter too; the keys that give
+    // no such code (Shift-Tab 0/0Fh) are not.
+    vpc::virtual_pc m(config_of(spec(" /K[Enter][Tab]")));
+    m.run(options_only);
+    EXPECT_EQ(kliv::match_listed_key(0x0D, 0x1C), 13);
+    EXPECT_EQ(kliv::match_listed_key(0x0D, 0xE0), 13);
+    EXPECT_EQ(kliv::match_listed_key(0x09, 0x0F), 9);
+    EXPECT_EQ(kliv::match_listed_key(0x00, 0x0F), kliv::no_match);
+    EXPECT_EQ(kliv::match_listed_key(0x1B, 0x01), kliv::no_match);
+    EXPECT_STREQ(kliv::named_key_name(13), "Enter");
+    EXPECT_STREQ(kliv::named_key_name(27), "Esc");
+    EXPECT_STREQ(kliv::named_key_name(9), "Tab");
+    EXPECT_STREQ(kliv::named_key_name(32), "Space");
+    EXPECT_STREQ(kliv::named_key_name(8), "Bksp");
+    EXPECT_EQ(kliv::named_key_name('Y'), nullptr);
 }
 
 TEST(kliv_keys, the_function_key_codes_are_those_of_the_keyboard)

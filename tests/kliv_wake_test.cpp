@@ -16,15 +16,11 @@
 
 namespace {
 
-constexpr uint64_t counts_per_tick = 65536;
-constexpr uint64_t counts_per_second = 1193180;
+using kliv_test::counts_per_second;
+using kliv_test::counts_per_tick;
+using kliv_test::parse_at;
 
 
-bool parse_at(const std::string& text, vpc::date_time& at)
-{
-    return std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%d.%d", &at.year, &at.month, &at.day, &at.hour,
-                       &at.minute, &at.second, &at.hundredths) == 7;
-}
 
 TEST(kliv_wake, a_key_ends_every_wait_the_moment_it_is_typed)
 {

@@ -448,7 +448,8 @@ TEST(online_help, the_help_file_holds_three_readable_screens_taller_than_their_v
                           "/M", "/N", "/O", "/P", "/Q", "/S", "/T", "/W", "/X", "/Y", "/Z",
                           "/DOS", "/V", "/?", "/C?", "/K??", "/X1", "/O0", "-2", "0-255",
                           "0-20", "0-65535", "0-43200", "19-15000", "1-255", "0-254", "1-16",
-                          "0-23", "0-59", "[F1]"})
+                          "0-23", "0-59", "[F1]", "[Enter]", "[Esc]", "[Tab]", "[Space]",
+                          "[Bksp]", "$R", "$r", "--default"})
         switches.push_back(s);
     std::vector<std::string> variables;
     for (const char* v : {"$$", "$!", "$%", "$\\", "$D", "$M", "$Y", "$y", "$W", "$L", "$d", "$f",
@@ -457,7 +458,7 @@ TEST(online_help, the_help_file_holds_three_readable_screens_taller_than_their_v
                           "$FM", "$FP"})
         variables.push_back(v);
     const screen_case cases[] = {
-        {"general", {"ERRORLEVEL", "$?", "exit code", "201", "202", "151-162", "33-126"}},
+        {"general", {"ERRORLEVEL", "$?", "exit code", "201", "202", "151-162", "33-126", "13 27"}},
         {"command", switches},
         {"system", variables},
     };

@@ -342,3 +342,27 @@ TEST(screen_cells, writes_mark_the_rows_they_touch)
 }
 
 }  // namespace
+
+// Pages other than the first are set up when first used, as blanks in 07h;
+// what the pages before them hold stays.
+namespace {
+
+TEST(video_pages, a_page_is_set_up_when_first_used)
+{
+    pc::video v;
+    pc::video_init(v, 3, 25, 80, true);
+    ASSERT_EQ(v.page_count, 8);
+    EXPECT_EQ(v.cells.size(), size_t(25 * 80));  // the first page only
+    pc::video_at(v, 0, 3, 4) = pc::cell{'a', 0x1E};
+    pc::video_at(v, 2, 24, 79) = pc::cell{'c', 0x4F};
+    EXPECT_EQ(v.cells.size(), size_t(3 * 25 * 80));
+    EXPECT_EQ(pc::video_at(static_cast<const pc::video&>(v), 0, 3, 4), (pc::cell{'a', 0x1E}));
+    EXPECT_EQ(pc::video_at(static_cast<const pc::video&>(v), 2, 24, 79), (pc::cell{'c', 0x4F}));
+    const pc::cell* one = pc::video_page(static_cast<const pc::video&>(v), 1);
+    EXPECT_TRUE(std::all_of(one, one + 25 * 80, [](const pc::cell& c) { return c == pc::blank_cell; }));
+    // A read of a page never used finds blanks too.
+    const pc::cell* seven = pc::video_page(static_cast<const pc::video&>(v), 7);
+    EXPECT_TRUE(std::all_of(seven, seven + 25 * 80, [](const pc::cell& c) { return c == pc::blank_cell; }));
+}
+
+}  // namespace

@@ -210,3 +210,28 @@ TEST(screen_window, option_six_hides_the_cursor_while_current)
 }
 
 }  // namespace
+
+// A buffer far longer than the screen keeps room to save only what a view
+// can cover (a screen), and still gives the screen back; shown on a larger
+// screen than it was made on, a view too big for that room is refused.
+TEST(screen_window, a_long_buffer_saves_a_screen_and_refuses_a_larger_one)
+{
+    vpc::virtual_pc m(patterned(10, 16));
+    const auto before = page_cells(m);
+    screen::border_record framed;
+    framed.flags = 1;
+    screen::window* w = screen::create_window(m, 200, 40, 0x1F);
+    ASSERT_NE(w, nullptr);
+    screen::location_record at;
+    at.row = 1;
+    at.col = 1;
+    for (int first : {0, 100, 192})
+        EXPECT_EQ(screen::show_window(m, w, at, 8, 14, first, 0, framed), w) << "from row " << first;
+    screen::hide_window(m, w);
+    EXPECT_TRUE(same_cells(page_cells(m), before));
+
+    ASSERT_TRUE(m.set_video_mode(3, 25));
+    EXPECT_EQ(screen::show_window(m, w, at, 20, 30, 0, 0, framed), nullptr);
+    EXPECT_EQ(screen::show_window(m, w, at, 8, 14, 0, 0, framed), w) << "a view the room holds";
+    screen::destroy_window(m, w);
+}

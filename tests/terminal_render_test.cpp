@@ -18,8 +18,10 @@ using terminal::frame;
 using terminal::render_options;
 using terminal::render_state;
 
-// Enough of a VT terminal for what the renderer sends: CUP, CUF, CR, LF with
-// scrolling, SGR, cursor show/hide and shape, UTF-8 glyphs.
+// Enough of a VT terminal for what the renderer sends: CUP, CUF, CUB, CHA,
+// CR, BS, LF with scrolling, SGR, cursor show/hide and shape, UTF-8 glyphs.
+// The SGR in force is kept as the parameters that select it from a reset,
+// in the palette's order ("0;97;40"), however the renderer got there.
 struct emulator {
     int rows, cols;
     std::vector<char32_t> text;
@@ -28,6 +30,8 @@ struct emulator {
     bool pending_wrap = false;
     bool cursor_shown = true;
     std::string current = "0";
+    int fg = -1, bg = -1;
+    unsigned flags = 0;
     std::string bad;  // anything the emulator did not understand
 
     emulator(int r, int c) : rows(r), cols(c), text(size_t(r * c), U' '), sgr(size_t(r * c), "0") {}
@@ -82,6 +86,14 @@ struct emulator {
                 i++;
                 continue;
             }
+            if (b == '\b') {
+                if (pending_wrap)
+                    bad += "backspace at the wrap;";
+                else if (col > 0)
+                    col--;
+                i++;
+                continue;
+            }
             if (b < 0x20 || b == 0x7F) {
                 bad += "control " + std::to_string(b) + ";";
                 i++;
@@ -132,8 +144,35 @@ struct emulator {
         case 'C':
             col = std::min(col + arg(0, 1), cols - 1);
             break;
+        case 'D':
+            col = std::max(col - arg(0, 1), 0);
+            break;
+        case 'G':
+            col = std::min(arg(0, 1), cols) - 1;
+            break;
         case 'm':
-            current = params.empty() ? "0" : params;
+            for (size_t k = 0; k < v.size(); k++) {
+                int p = v[k] < 0 ? 0 : v[k];
+                if (p == 0) {
+                    fg = bg = -1;
+                    flags = 0;
+                } else if (p < 10) {
+                    flags |= 1u << p;
+                } else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) {
+                    fg = p;
+                } else if (p >= 40 && p <= 47) {
+                    bg = p;
+                } else {
+                    bad += "SGR " + std::to_string(p) + ";";
+                }
+            }
+            current = "0";
+            for (int p : {fg, bg})
+                if (p >= 0)
+                    current += ";" + std::to_string(p);
+            for (int b = 1; b < 10; b++)
+                if (flags & (1u << b))
+                    current += ";" + std::to_string(b);
             break;
         case 'h':
         case 'l':
@@ -407,10 +446,11 @@ TEST(TerminalRender, OneAttributeOneLook)
 // terminal's own, grey and white letters on it the terminal's own foreground
 // (white in bold), so a picture drawn for a black screen reads as one picture
 // on a light theme too; other colours are the attribute's ANSI colours.
+// From the terminal's unknown colours each is sent in full, after a reset.
 TEST(TerminalRender, TheColourRule)
 {
     const std::pair<uint8_t, const char*> cases[] = {
-        {0x07, "\033[0m"},      {0x0F, "\033[0;1m"},    {0x0E, "\033[0;93m"},
+        {0x07, "\033[m"},       {0x0F, "\033[0;1m"},    {0x0E, "\033[0;93m"},
         {0x00, "\033[0;30m"},   {0x08, "\033[0;90m"},   {0x87, "\033[0;5m"},
         {0x8F, "\033[0;1;5m"},  {0x89, "\033[0;94;5m"}, {0x1F, "\033[0;97;44m"},
         {0x17, "\033[0;37;44m"}, {0x70, "\033[0;30;47m"}, {0x4E, "\033[0;93;41m"},
@@ -445,16 +485,21 @@ TEST(TerminalRender, TheBytesOfAPresent)
         {"a run of one attribute with blanks in it: one colour", {{2, "c d  e", 0x1E}}, "c d  e"},
         {"blanks of another foreground on the same background: no colour",
          {{2, "   ", 0x1A}}, "   "},
-        {"a letter of another foreground", {{2, "x", 0x1A}}, "\033[0;92;44mx"},
-        {"blanks in 07h over never-drawn cells are drawn", {{2, "  ", 0x07}}, "\033[0m  "},
-        {"a blank on black in 0Fh is a plain blank", {{2, " ", 0x0F}}, "\033[0m "},
+        {"a letter of another foreground: only the foreground", {{2, "x", 0x1A}}, "\033[92mx"},
+        {"blanks in 07h over never-drawn cells are drawn", {{2, "  ", 0x07}}, "\033[m  "},
+        {"a blank on black in 0Fh is a plain blank", {{2, " ", 0x0F}}, "\033[m "},
+        {"letters in 0Fh: the terminal's own foreground in bold", {{2, "k", 0x0F}}, "\033[0;1mk"},
+        {"a blank on red after them: only the background", {{2, "k", 0x0F}, {3, " ", 0x47}}, "\033[0;1mk\033[41m "},
         {"never drawn over never drawn sends nothing", {{5, "\0", 0x07}}, ""},
         {"a glyph two cells on is rewritten over the gap",
          {{3, "x", 0x1E}}, "\033[Cx"},
         {"the drawn cell given back: a blank in the terminal's colours",
-         {{1, "\0", 0x07}}, "\033[D\033[0m "},
+         {{1, "\0", 0x07}}, "\b\033[m "},
+        {"the first cell of the row: a carriage return", {{0, "q", 0x1E}}, "\rq"},
         {"further on: a forward step", {{20, "z", 0x1E}}, "\033[18Cz"},
         {"another row", {{40 + 3, "q", 0x1E}}, "\033[2;4Hq"},
+        {"the run in the colours in force first, then back for the other",
+         {{10, "x", 0x1E}, {5, "w", 0x4F}}, "\033[8Cx\033[6D\033[97;41mw"},
     };
     for (const auto& k : cases) {
         render_state st;
@@ -470,12 +515,7 @@ TEST(TerminalRender, TheBytesOfAPresent)
                 s.put(r, c, ch.text, ch.attr);
         }
         std::string bytes = render(st, s.make());
-        // A move back is an absolute position: accept either spelling of it.
-        if (k.bytes.rfind("\033[D", 0) == 0) {
-            EXPECT_EQ(bytes, "\033[1;2H" + k.bytes.substr(3)) << k.what;
-        } else {
-            EXPECT_EQ(bytes, k.bytes) << k.what;
-        }
+        EXPECT_EQ(bytes, k.bytes) << k.what;
     }
 }
 
@@ -545,7 +585,7 @@ TEST(TerminalRender, RandomChangesAlwaysLeaveTheTerminalEqualToTheCells)
                     if (!utf8) {
                         ASSERT_LT(b, 0x80);
                     }
-                    ASSERT_TRUE(b >= 0x20 || b == 0x1B || b == '\r' || b == '\n') << int(b);
+                    ASSERT_TRUE(b >= 0x20 || b == 0x1B || b == '\r' || b == '\n' || b == '\b') << int(b);
                 }
                 t.feed(bytes);
                 ASSERT_EQ(t.bad, "");

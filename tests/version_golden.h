@@ -58,7 +58,7 @@ inline std::vector<window> windows(const palette& p, const std::string& revision
           {2, 4, "300/1200/2400/9600", 0, 0x0A},
           {2, 23, "HST", 0, 0x09}}},
         {13, 60, 6, 9, p.window_3, p.framed, p.window_3,
-         {{1, 18, "The DOS Pause Replacment", 0, -1},
+         {{1, 18, "The DOS Pause Replacement", 0, -1},
           {2, 21, "With so much more", 0, -1},
           {4, 12, "COLOR", 0, -1},
           {4, 36, "CONTROL-C CATCHING", 0, -1},

@@ -19,7 +19,8 @@
 
 namespace {
 
-const std::string revision_shown = " Revision:   2.7  ";
+// The project's version, as the screen shows it.
+const std::string revision_shown = " Revision:   " KLIV_VERSION "  ";
 
 const pc::cell& cell_at(const vpc::virtual_pc& m, int row, int col)
 {
@@ -170,10 +171,12 @@ TEST(version_screen, revision_text_is_changed_in_place_and_centred)
         EXPECT_STREQ(revision_buffer, c.shown);
         expect_layout(m, version_golden::colour, c.shown);
     }
-    // The keyword as the program passes it: column 6 of window 1, screen column 12.
+    // The keyword as the program passes it, centred on column 15 of window 1
+    // (screen column 21).
     vpc::virtual_pc m(vpc::config{});
     run_alone(m, {3, true, 0}, kliv::revision_keyword);
-    EXPECT_EQ(text_at(m, 3, 12, 18), revision_shown);
+    const int length = int(revision_shown.size());
+    EXPECT_EQ(text_at(m, 3, 6 + 15 - length / 2, length), revision_shown);
 }
 
 // The maker's lines: on their own rows, starting where they must, of the
@@ -241,7 +244,7 @@ TEST(version_screen, a_window_that_cannot_be_made)
         EXPECT_EQ(r.stdout_text, c.out);
         EXPECT_EQ(cell_at(m, c.missing_row, c.missing_col), pc::blank_cell);
         // The windows drawn after it are all there.
-        const char* later[] = {"", "", "", "The DOS Pause Replacment", "PLUS...", "by"};
+        const char* later[] = {"", "", "", "The DOS Pause Replacement", "PLUS...", "by"};
         const int later_rows[] = {0, 0, 0, 7, 18, 19};
         const int later_cols[] = {0, 0, 0, 27, 52, 16};
         for (int w = c.allocation + 1; w <= 5; w++) {

@@ -47,8 +47,11 @@ std::vector<std::string> components(const std::string& p)
 
 // What tells a folder from every other: its device and inode, however
 // it is reached (a symbolic link, "..", another spelling); on Windows, which
-// has no inode numbers to stat, its canonical path. False for no folder.
-bool folder_identity(const fs::path& folder, std::string& key)
+// has no inode numbers to stat, its canonical path. With it the time the
+// folder last changed, so a listing kept of it is known to be stale once a
+// name came or went (a new folder may even get a removed one's inode).
+// False for no folder.
+bool folder_identity(const fs::path& folder, std::string& key, fs::file_time_type& changed)
 {
 #ifdef _WIN32
     std::error_code ec;
@@ -64,7 +67,9 @@ bool folder_identity(const fs::path& folder, std::string& key)
         return false;
     key = std::to_string(uint64_t(st.st_dev)) + ':' + std::to_string(uint64_t(st.st_ino));
 #endif
-    return true;
+    std::error_code ec_time;
+    changed = fs::last_write_time(folder, ec_time);
+    return !ec_time;
 }
 
 // The listings kept, by folder identity, and how many names they hold: a
@@ -73,22 +78,32 @@ bool folder_identity(const fs::path& folder, std::string& key)
 // what is kept never passes names_kept_most (a listing that would is used
 // once and dropped; past the bound the older ones are let go).
 using listing = std::unordered_map<std::string, std::string>;
-std::map<std::string, listing> listed;
+struct kept_listing {
+    fs::file_time_type changed;
+    listing names;
+};
+std::map<std::string, kept_listing> listed;
 size_t names_kept = 0;
 constexpr size_t names_kept_most = 50000;
 
 // The entry of the folder at whose name differs from part only in case;
-// empty when there is none. Each folder is listed at most once (until a
-// command has run, which may have changed it).
+// empty when there is none. Each folder is listed at most once while it
+// stays as it was (and until a command has run).
 std::string case_blind_entry(const fs::path& at, const std::string& part)
 {
     fs::path folder = at.empty() ? fs::path(".") : at;
     std::string id;
-    if (!folder_identity(folder, id))
+    fs::file_time_type changed;
+    if (!folder_identity(folder, id, changed))
         return "";
     auto found = listed.find(id);
+    if (found != listed.end() && found->second.changed != changed) {
+        names_kept -= found->second.names.size();
+        listed.erase(found);
+        found = listed.end();
+    }
     listing once;
-    const listing* names = found == listed.end() ? nullptr : &found->second;
+    const listing* names = found == listed.end() ? nullptr : &found->second.names;
     if (!names) {
         std::error_code ec;
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -99,7 +114,7 @@ std::string case_blind_entry(const fs::path& at, const std::string& part)
             if (names_kept + once.size() > names_kept_most)
                 forget_folder_listings();
             names_kept += once.size();
-            names = &listed.emplace(id, std::move(once)).first->second;
+            names = &listed.emplace(id, kept_listing{changed, std::move(once)}).first->second.names;
         } else {
             names = &once;
         }

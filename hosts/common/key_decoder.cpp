@@ -158,10 +158,11 @@ parse parse_char(const decoder_options& o, const uint8_t* s, size_t n, parsed& p
         p.used = 1;
     }
     uint8_t byte;
-    if (pc::unicode_to_cp437(cp, byte)) {
-        p.ev.kind = input_kind::key;
+    p.ev.kind = input_kind::key;
+    if (pc::unicode_to_cp437(cp, byte))
         p.ev.key = {byte, pc::key_scan_for_char(byte)};
-    }
+    else
+        p.ev.key = {0, 0};  // a key all the same (the euro sign, an emoji), with no PC character
     return parse::done;
 }
 

@@ -1,7 +1,8 @@
 // How a host paces the programs' looks at the keyboard, the same on every
 // host: a look that finds nothing lets a little time pass (more when the
 // program polls again and again without waiting), the looks right after a
-// sleep cost nothing (the sleep already waited for input), and a wait for
+// sleep cost nothing (the sleep already waited for input; so does the look
+// right after an empty look that let time pass), and a wait for
 // input ends at the first input that came after the last one it saw.
 #pragma once
 #include <cstdint>
@@ -42,10 +43,14 @@ public:
         free_polls_--;
         return true;
     }
-    // How long any other empty look lets pass.
+    // How long any other empty look lets pass. The look after it answers
+    // at once: a program that looks twice a step (the break, then a key)
+    // sleeps once a step.
     int64_t empty_poll_ns()
     {
         empty_polls_++;
+        if (free_polls_ == 0)
+            free_polls_ = 1;
         return empty_polls_ > 3 ? tick_ns / 4 : tick_ns / 16;
     }
 

@@ -30,7 +30,20 @@ protected:
         pc::key_code k = keys_[key_first_];
         key_first_ = (key_first_ + 1) % key_capacity;
         key_count_--;
+        taken_++;
         return k;
+    }
+    // For a wait for input: keys typed together came in at once, so the
+    // program may have taken one and left the next in the buffer, with no
+    // input to come. The wait then ends at once, for the program to look;
+    // a program that took none since the last wait (a locked clock wait
+    // keeps keys for its clean-up) sleeps on.
+    bool keys_left_after_take()
+    {
+        if (key_count_ == 0 || taken_ == taken_seen_)
+            return false;
+        taken_seen_ = taken_;
+        return true;
     }
     // A look that found nothing once input has ended: the wait goes on, is
     // given an Enter, or the program ends with 0.
@@ -50,6 +63,7 @@ protected:
     static constexpr int key_capacity = 16;
     pc::key_code keys_[key_capacity];
     int key_first_ = 0, key_count_ = 0;
+    uint64_t taken_ = 0, taken_seen_ = 0;  // keys taken out, and as the last wait saw them
     key_pacing pacing_;        // the looks at the keyboard and the waits for input
     bool wait_timed_ = false;  // the wait now polling ends at a time of its own
     input_end input_end_;

@@ -13,7 +13,17 @@ std::string utf8_to_cp437(const char* s)
     std::string out;
     const uint8_t* p = reinterpret_cast<const uint8_t*>(s);
     size_t n = std::strlen(s);
+    out.reserve(n);
     while (n > 0) {
+        // A run of ASCII reads the same in code page 437.
+        size_t run = 0;
+        while (run < n && p[run] < 0x80)
+            run++;
+        out.append(reinterpret_cast<const char*>(p), run);
+        p += run;
+        n -= run;
+        if (n == 0)
+            break;
         char32_t cp;
         int len = pc::utf8_decode(p, n, cp);
         if (len <= 0) {

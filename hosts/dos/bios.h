@@ -96,8 +96,9 @@ inline void outb(uint16_t port, uint8_t v) { asm volatile("outb %0, %w1" : : "a"
 
 inline void cli() { asm volatile("cli" ::: "memory"); }
 inline void sti() { asm volatile("sti" ::: "memory"); }
-// Waits for the next interrupt (a timer tick at the latest): idle without spinning.
-inline void idle() { asm volatile("sti\n\thlt" ::: "memory"); }
+// Interrupts on and halt until the next one: "sti" lets an interrupt in only
+// after the "hlt" has begun, so one that came while they were off wakes it.
+inline void sti_halt() { asm volatile("sti\n\thlt" ::: "memory"); }
 
 inline regs call(int n, regs r)
 {

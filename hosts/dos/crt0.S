@@ -5,11 +5,49 @@
 # code forms 32-bit addresses from it), clears BSS, gives DOS back the
 # memory beyond the program, runs the constructors and calls dos_main; its
 # result is the exit code. The handlers only record and return: the machine
-# acts at its check points.
+# acts at its check points. Before all that, in 8086 code, it makes sure
+# the PC can run the program: a 386 or later, and for a .COM the 64 KB
+# segment; else one line (PROGRAM_NAME says whose) and DOS_EXIT_CANNOT_RUN.
+#include "hosts/dos/cannot_run.h"
         .code16
         .section .startup, "ax"
         .globl _start
 _start:
+        # An 8086 or 80186 holds FLAGS bits 12-15 set, a 286 in real mode
+        # holds them clear; a 386 lets a program change them.
+        pushfw
+        pushfw
+        popw %ax
+        andw $0x0FFF, %ax
+        pushw %ax
+        popfw
+        pushfw
+        popw %ax
+        andw $0xF000, %ax
+        cmpw $0xF000, %ax
+        je 1f
+        orw $0x7000, %ax
+        pushw %ax
+        popfw
+        pushfw
+        popw %ax
+        popfw
+        testw $0x7000, %ax
+        jnz 2f
+1:      movw $no_386, %dx
+        jmp cannot_run
+2:
+#ifndef EXE
+        # A .COM is given the largest free block; the PSP's word 2 is its end.
+        movw %cs, %ax
+        movw %cs:2, %bx
+        subw %ax, %bx
+        cmpw $0x1000, %bx
+        jae 3f
+        movw $no_memory, %dx
+        jmp cannot_run
+3:
+#endif
         cli
 #ifdef EXE
         movw %ss, %ax
@@ -57,6 +95,24 @@ _start:
 2:      calll dos_main
         movb $0x4C, %ah
         int $0x21
+
+# The line at CS:DX, "$" at its end, and the exit.
+cannot_run:
+        pushw %cs
+        popw %ds
+        movb $0x09, %ah
+        int $0x21
+        movw $(0x4C00 + DOS_EXIT_CANNOT_RUN), %ax
+        int $0x21
+
+no_386:
+        .ascii PROGRAM_NAME
+        .ascii " needs a 386 or later.\r\n$"
+#ifndef EXE
+no_memory:
+        .ascii PROGRAM_NAME
+        .ascii " needs 64 KB of free memory.\r\n$"
+#endif
 
         .text
         .globl dos_code_seg

@@ -19,13 +19,29 @@ namespace dos {
 namespace {
 
 constexpr uint16_t bios_data = 0x0040;
-constexpr size_t stack_bytes = 6144;  // below the top of the data segment; 2.6 KB used at most in the harness
+// The stack below the top of the data segment: each program's main says how
+// much (the harness shows the peaks).
+const size_t stack_bytes = dos_stack_bytes;
 constexpr uint8_t stack_fill = 0xA5;  // what an unused stack byte holds
 constexpr uint32_t ticks_per_day = 0x1800B0;
 constexpr uint16_t mouse_events = 0x7E;  // presses and releases of three buttons
 constexpr uint32_t double_click_ticks = 8;  // about 0.45 s between two presses
 
 dos_pc* running = nullptr;
+
+// Sleeps until the next interrupt (a timer tick at the latest) unless the
+// tick count or the keyboard queue moved from what the caller saw, or a
+// mouse event or a break came: asked with the interrupts off, so nothing
+// that comes between the question and the sleep is slept through.
+void idle_since(uint16_t tick, uint16_t key_tail, uint16_t mouse_head)
+{
+    cli();
+    if (peekw(bios_data, 0x6C) == tick && peekw(bios_data, 0x1C) == key_tail && dos_mouse_head == mouse_head &&
+        !dos_break_flag)
+        sti_halt();
+    else
+        sti();
+}
 
 char* heap_start() { return __bss_end; }
 char* heap_end() { return __stack_top - stack_bytes; }
@@ -135,30 +151,39 @@ void dos_pc::read_screen()
     shown_row_ = video_.cursor[0].row;
     shown_col_ = video_.cursor[0].col;
     video_.pending_scroll = 0;
+    pc::video_clear_written(video_, 0);  // the model is what the screen shows
 }
 
-// Only the cells that differ are written: video memory is slow on old adapters.
+// Only the rows written since the last present are looked at, and of them
+// only the cells that differ are written: video memory is slow on old
+// adapters, and a step of a wait that writes nothing costs nothing here.
 void dos_pc::present()
 {
     uint16_t seg = video_segment(), start = peekw(bios_data, 0x4E);
     const uint8_t* cells = reinterpret_cast<const uint8_t*>(video_.cells.data());
-    size_t bytes = size_t(video_.rows) * size_t(video_.cols) * 2;
-    for (size_t i = 0; i < bytes; i += 2) {
-        uint16_t at = uint16_t(start + i);
-        uint16_t want = uint16_t(cells[i] | cells[i + 1] << 8);
-        if (peekw(seg, at) == want)
+    const uint8_t* written = pc::video_written_rows(video_, 0);
+    size_t row_bytes = size_t(video_.cols) * 2;
+    for (int row = 0; row < video_.rows; row++) {
+        if (!written[row])
             continue;
-        if (cga_) {
-            cli();
-            while (inb(0x3DA) & 1) {
+        for (size_t i = row * row_bytes; i < (row + 1) * row_bytes; i += 2) {
+            uint16_t at = uint16_t(start + i);
+            uint16_t want = uint16_t(cells[i] | cells[i + 1] << 8);
+            if (peekw(seg, at) == want)
+                continue;
+            if (cga_) {
+                cli();
+                while (inb(0x3DA) & 1) {
+                }
+                while (!(inb(0x3DA) & 1)) {
+                }
             }
-            while (!(inb(0x3DA) & 1)) {
-            }
+            pokew(seg, at, want);
+            if (cga_)
+                sti();
         }
-        pokew(seg, at, want);
-        if (cga_)
-            sti();
     }
+    pc::video_clear_written(video_, 0);
     video_.pending_scroll = 0;
     const pc::cursor_pos& cur = video_.cursor[0];
     if (cur.row != shown_row_ || cur.col != shown_col_) {
@@ -202,19 +227,24 @@ bool dos_pc::key_peek_now(pc::key_code& k)
     return true;
 }
 
+// A look lets no time pass: the steps of a wait look at the keyboard and
+// then wait for their tick, which a sleep here would make them miss.
 bool dos_pc::key_peek(pc::key_code& k)
 {
     if (key_peek_now(k))
         return true;
     present();
-    idle();
     return false;
 }
 
 pc::key_code dos_pc::key_read()
 {
     pc::key_code k;
-    while (!key_peek(k)) {
+    for (;;) {
+        uint16_t tick = peekw(bios_data, 0x6C), tail = peekw(bios_data, 0x1C);
+        if (key_peek(k))
+            break;
+        idle_since(tick, tail, dos_mouse_head);
     }
     regs r = call(0x16, regs{.ax = uint16_t(enhanced_ ? 0x1000 : 0x0000)});
     k.ch = uint8_t(r.ax & 0xFF);
@@ -304,7 +334,7 @@ void dos_pc::wait_ticks(uint16_t n)
     uint32_t last = ticks();
     uint32_t passed = 0;
     while (passed < n) {
-        idle();
+        idle_since(uint16_t(last), peekw(bios_data, 0x1C), dos_mouse_head);
         uint32_t now = ticks();
         if (now != last) {
             passed += now > last ? now - last : now + ticks_per_day - last;
@@ -339,9 +369,10 @@ bool dos_pc::wait_input(uint64_t until)
             seen_mouse_head_ = head;
             return true;
         }
+        uint16_t tick = peekw(bios_data, 0x6C);
         if (timer_counts() >= until)
             return false;
-        idle();
+        idle_since(tick, seen_key_tail_, seen_mouse_head_);
     }
 }
 
@@ -460,11 +491,16 @@ int dos_pc::run_command(const char* command)
         dos_path(comspec, program, sizeof program);
     else if (!pc::dos_search_path(*this, "COMMAND.COM", program, sizeof program))
         return -1;
-    // The command tail: a count, " /C COMMAND", a carriage return.
+    // The command tail: a count, " /C COMMAND" (126 characters at most, as
+    // DOS takes them), a carriage return. A longer one is not cut: it is refused
+    // where the command's own output would go.
     char tail[128];
-    int n = std::snprintf(tail + 1, sizeof tail - 2, " /C %s", command);
-    if (n > 126)
-        n = 126;
+    int n = std::snprintf(tail + 1, sizeof tail - 1, " /C %s", command);
+    if (n > 126) {
+        constexpr char too_long[] = "Command line too long\n";
+        write_handle(2, too_long, sizeof too_long - 1);
+        return -1;
+    }
     tail[0] = char(n);
     tail[n + 1] = '\r';
     uint8_t fcb[16] = {};

@@ -13,6 +13,9 @@
 
 #include "pc/machine.h"
 
+// The bytes of the data segment kept for the stack, set by each program's main.
+extern "C" const size_t dos_stack_bytes;
+
 namespace dos {
 
 class dos_pc final : public pc::machine {

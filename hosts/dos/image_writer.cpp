@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -15,7 +16,6 @@ namespace {
 
 constexpr uint32_t pt_load = 1, pf_x = 1;
 constexpr uint32_t com_origin = 0x100, segment_bytes = 0x10000, stack_top = 0xFFF0;
-constexpr uint32_t min_code_free = 4096;
 
 struct load {
     uint32_t offset, vaddr, paddr, filesz, memsz, flags;
@@ -47,8 +47,15 @@ int fail(const std::string& what)
 
 int main(int argc, char** argv)
 {
+    // --code-free=N: the bytes of an .EXE's code segment that must stay free.
+    uint32_t min_code_free = 0;
+    if (argc > 1 && std::strncmp(argv[1], "--code-free=", 12) == 0) {
+        min_code_free = uint32_t(std::strtoul(argv[1] + 12, nullptr, 10));
+        argc--;
+        argv++;
+    }
     if ((argc != 5 && argc != 6) || (std::strcmp(argv[1], "com") != 0 && std::strcmp(argv[1], "exe") != 0))
-        return fail("usage: image_writer com|exe PROGRAM.elf OUTPUT NAME [APPENDED]");
+        return fail("usage: image_writer [--code-free=N] com|exe PROGRAM.elf OUTPUT NAME [APPENDED]");
     bool exe = std::strcmp(argv[1], "exe") == 0;
     std::ifstream in(argv[2], std::ios::binary);
     std::vector<uint8_t> elf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

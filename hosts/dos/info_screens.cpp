@@ -20,92 +20,60 @@ namespace dos {
 
 namespace {
 
-constexpr size_t mz_header_bytes = 32;
+// The words of an MZ header that the loader reads.
+enum mz_word { mz_magic, mz_last_page_bytes, mz_pages, mz_header_paragraphs = 4, mz_extra_paragraphs,
+               mz_ss = 7, mz_sp, mz_ip = 10, mz_cs };
 
-struct mz_header {
-    uint16_t last_page_bytes, pages, header_paragraphs, extra_paragraphs, ss, sp, ip, cs;
-};
+uint32_t image_end(const uint16_t* h) { return uint32_t(h[mz_pages]) * 512 - (h[mz_last_page_bytes] ? 512 - h[mz_last_page_bytes] : 0); }
 
-bool read_header(int handle, dos_pc& m, mz_header& h)
-{
-    uint8_t b[mz_header_bytes];
-    if (m.file_read(handle, b, sizeof b) != int(sizeof b) || b[0] != 'M' || b[1] != 'Z')
-        return false;
-    auto word = [&](int at) { return uint16_t(b[at] | b[at + 1] << 8); };
-    h = {word(2), word(4), word(8), word(10), word(14), word(16), word(20), word(22)};
-    return true;
-}
-
-uint32_t image_end(const mz_header& h)
-{
-    return uint32_t(h.pages) * 512 - (h.last_page_bytes ? 512 - h.last_page_bytes : 0);
-}
-
-// The program's own path, which DOS 3 and later put after the environment.
+// The program's own path, which DOS 3 and later put after the environment
+// (and a word of 1).
 bool own_path(char* out, size_t size)
 {
     uint16_t env = peekw(dos_psp_seg, 0x2C);
-    if (!env)
-        return false;
     uint16_t at = 0;
-    while (peekb(env, at)) {
-        while (peekb(env, at) && at < 0x7FFF)
-            at++;
-        at++;
-    }
-    if (peekw(env, uint16_t(at + 1)) == 0)
+    while (env && peekb(env, at))
+        while (peekb(env, at++)) {
+        }
+    if (!env || peekw(env, uint16_t(at + 1)) != 1)
         return false;
-    at = uint16_t(at + 3);
-    size_t n = 0;
-    for (; n + 1 < size && peekb(env, uint16_t(at + n)); n++)
-        out[n] = char(peekb(env, uint16_t(at + n)));
-    out[n] = 0;
-    return n > 0;
-}
-
-[[noreturn]] void cannot(dos_pc& m, const char* what)
-{
-    m.write_handle(2, what, std::strlen(what));
-    m.exit(exit_cannot_run);
+    far_read(env, uint16_t(at + 3), out, size - 1);
+    out[size - 1] = 0;
+    return true;
 }
 
 }  // namespace
 
 void dos_pc::run_info_image()
 {
+    constexpr char incomplete[] = "KLIV.EXE is incomplete: its help screens are missing.\n";
     char path[128];
+    uint16_t own[16], info[16];
     int handle = own_path(path, sizeof path) ? file_open(path) : -1;
-    mz_header own{}, info{};
-    if (handle < 0 || !read_header(handle, *this, own) ||
-        file_seek(handle, long(image_end(own)), 0) < 0 || !read_header(handle, *this, info)) {
-        if (handle >= 0)
-            file_close(handle);
-        cannot(*this, "KLIV.EXE is incomplete: its help screens are missing.\n");
+    bool whole = handle >= 0 && file_read(handle, own, sizeof own) == int(sizeof own) &&
+                 file_seek(handle, long(image_end(own)), 0) >= 0 &&
+                 file_read(handle, info, sizeof info) == int(sizeof info) && info[mz_magic] == 0x5A4D;
+    uint32_t bytes = image_end(info) - uint32_t(info[mz_header_paragraphs]) * 16;
+    regs r;
+    if (whole) {
+        file_seek(handle, long(image_end(own) + uint32_t(info[mz_header_paragraphs]) * 16), 0);
+        r = int21(0x4800, uint16_t((bytes + 15) / 16 + info[mz_extra_paragraphs]));
     }
-    uint32_t start = image_end(own) + uint32_t(info.header_paragraphs) * 16;
-    uint32_t bytes = image_end(info) - uint32_t(info.header_paragraphs) * 16;
-    uint16_t paragraphs = uint16_t((bytes + 15) / 16 + info.extra_paragraphs);
-    regs r = int21(0x4800, paragraphs);
-    if (r.carry()) {
-        file_close(handle);
-        cannot(*this, "KLIV needs more memory for its help screens.\n");
-    }
-    uint16_t seg = r.ax;
-    file_seek(handle, long(start), 0);
     uint8_t chunk[512];
-    for (uint32_t done = 0; done < bytes;) {
-        size_t n = bytes - done < sizeof chunk ? size_t(bytes - done) : sizeof chunk;
-        if (file_read(handle, chunk, n) != int(n)) {
-            file_close(handle);
-            cannot(*this, "KLIV.EXE is incomplete: its help screens are missing.\n");
-        }
-        far_write(uint16_t(seg + (done >> 4)), uint16_t(done & 15), chunk, n);
-        done += n;
+    for (uint32_t done = 0; whole && !r.carry() && done < bytes; done += sizeof chunk) {
+        whole = file_read(handle, chunk, sizeof chunk) >= int(bytes - done < sizeof chunk ? bytes - done : sizeof chunk);
+        far_write(uint16_t(r.ax + (done >> 4)), 0, chunk, sizeof chunk);
     }
-    file_close(handle);
+    if (handle >= 0)
+        file_close(handle);
+    if (!whole || r.carry()) {
+        const char* what = whole ? "KLIV needs more memory for its help screens.\n" : incomplete;
+        write_handle(2, what, std::strlen(what));
+        exit(exit_cannot_run);
+    }
     present();
     give_back(false);
-    dos_enter_image(uint16_t(seg + info.cs), info.ip, uint16_t(seg + info.ss), info.sp);
+    dos_enter_image(uint16_t(r.ax + info[mz_cs]), info[mz_ip], uint16_t(r.ax + info[mz_ss]), info[mz_sp]);
 }
 
 }  // namespace dos

@@ -6,6 +6,8 @@
 #include "kliv/kliv.h"
 #include "kliv/parser.h"
 
+extern "C" const size_t dos_stack_bytes = 4096;  // about 2.2 KB used at most in the harness; the help topics need the heap
+
 extern "C" int dos_main()
 {
     dos::dos_pc m;

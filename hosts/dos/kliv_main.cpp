@@ -3,6 +3,8 @@
 #include "kliv/command_line.h"
 #include "kliv/kliv.h"
 
+extern "C" const size_t dos_stack_bytes = 6144;  // about 3 KB used at most in the harness
+
 extern "C" int dos_main()
 {
     dos::dos_pc m;

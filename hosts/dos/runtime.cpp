@@ -230,30 +230,28 @@ struct sink {
 };
 
 // One integer conversion: digits of v in base, sign, precision and width.
-void put_number(sink& s, uint64_t v, bool negative, unsigned base, bool upper, bool left,
-                bool zero, char sign, int width, int precision)
+void put_number(sink& s, uint64_t v, bool negative, unsigned base, bool left, bool zero, int width,
+                int precision)
 {
     char digits[24];
     int n = 0;
-    const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     while (v) {
         uint64_t r = 0;
         v = __udivmoddi4(v, base, &r);
-        digits[n++] = set[r];
+        digits[n++] = "0123456789abcdef"[r];
     }
     if (precision < 0 && n == 0)
         digits[n++] = '0';
     int zeros = precision > n ? precision - n : 0;
-    char sign_char = negative ? '-' : sign;
-    int length = n + zeros + (sign_char ? 1 : 0);
+    int length = n + zeros + (negative ? 1 : 0);
     if (zero && !left && precision < 0) {
         zeros += width > length ? width - length : 0;
         length = width > length ? width : length;
     }
     if (!left)
         s.repeat(' ', width - length);
-    if (sign_char)
-        s.put(sign_char);
+    if (negative)
+        s.put('-');
     s.repeat('0', zeros);
     while (n)
         s.put(digits[--n]);
@@ -263,6 +261,8 @@ void put_number(sink& s, uint64_t v, bool negative, unsigned base, bool upper, b
 
 }  // namespace
 
+// The conversions the programs use: d u x c s %, the flags - and 0, a width,
+// a precision (also .*), and the sizes l, ll, z and h.
 int vsnprintf(char* out, size_t size, const char* f, va_list args)
 {
     sink s{out, size, 0};
@@ -273,32 +273,17 @@ int vsnprintf(char* out, size_t size, const char* f, va_list args)
         }
         f++;
         bool left = false, zero = false;
-        char sign = 0;
         for (;; f++) {
             if (*f == '-')
                 left = true;
             else if (*f == '0')
                 zero = true;
-            else if (*f == '+')
-                sign = '+';
-            else if (*f == ' ') {
-                if (sign != '+')
-                    sign = ' ';
-            } else
+            else
                 break;
         }
         int width = 0;
-        if (*f == '*') {
-            width = va_arg(args, int);
-            if (width < 0) {
-                left = true;
-                width = -width;
-            }
-            f++;
-        } else {
-            while (*f >= '0' && *f <= '9')
-                width = width * 10 + (*f++ - '0');
-        }
+        while (*f >= '0' && *f <= '9')
+            width = width * 10 + (*f++ - '0');
         int precision = -1;
         if (*f == '.') {
             f++;
@@ -319,25 +304,19 @@ int vsnprintf(char* out, size_t size, const char* f, va_list args)
                 break;
         }
         switch (*f) {
-        case 'd':
-        case 'i': {
+        case 'd': {
             int64_t v = longs >= 2 ? va_arg(args, long long) : longs ? va_arg(args, long) : va_arg(args, int);
-            put_number(s, v < 0 ? 0 - uint64_t(v) : uint64_t(v), v < 0, 10, false, left, zero, sign,
-                       width, precision);
+            put_number(s, v < 0 ? 0 - uint64_t(v) : uint64_t(v), v < 0, 10, left, zero, width, precision);
             break;
         }
         case 'u':
-        case 'x':
-        case 'X': {
+        case 'x': {
             uint64_t v = longs >= 2 ? va_arg(args, unsigned long long)
                          : longs    ? va_arg(args, unsigned long)
                                     : va_arg(args, unsigned);
-            put_number(s, v, false, *f == 'u' ? 10 : 16, *f == 'X', left, zero, 0, width, precision);
+            put_number(s, v, false, *f == 'u' ? 10 : 16, left, zero, width, precision);
             break;
         }
-        case 'p':
-            put_number(s, uintptr_t(va_arg(args, void*)), false, 16, false, left, zero, 0, width, 4);
-            break;
         case 'c':
             if (!left)
                 s.repeat(' ', width - 1);

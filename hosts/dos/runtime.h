@@ -3,8 +3,9 @@
 #pragma once
 #include <cstddef>
 
-// The exit code of a program this PC cannot run: no 386, too little memory.
-constexpr int exit_cannot_run = 250;
+#include "hosts/dos/cannot_run.h"
+
+constexpr int exit_cannot_run = DOS_EXIT_CANNOT_RUN;
 
 void dos_heap_init(void* start, size_t size);
 size_t dos_heap_peak();  // the most bytes (with block headers) in use at once

@@ -13,6 +13,10 @@ int main(int argc, char** argv)
         return code;
     terminal::terminal_pc m(argc, argv, "adscreen");
     m.keep_arguments(argc, argv);
+    // On a terminal Ctrl-C is an interrupt, as the shell expects of a pause;
+    // F11 and F12 are keys like any other.
+    m.interrupt_on_break();
+    m.kit.enhanced_keyboard = true;
     adscreen::run(m);
     return m.finish(0);
 }

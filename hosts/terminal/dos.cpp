@@ -74,8 +74,10 @@ int terminal_pc::run_command(const char* command)
     // The terminal in its normal mode while the command runs, the cursor where
     // the program left it; the interrupt and quit keys are the command's.
     bool had_tty = tty_ >= 0 && raw_;
+    int drawn_end = 0;  // the row below what the program drew before the command
     if (had_tty) {
         present();
+        drawn_end = end_row();
         give_back(false);
     }
     std::string cmd = hosts::cp437_to_utf8(command);
@@ -117,16 +119,25 @@ int terminal_pc::run_command(const char* command)
         int rows = shown_.rows, cols = shown_.cols;
         terminal_size(tty_, rows, cols);
         render_init(shown_, rows, cols);
+        view_top_ = 0;
         for (auto& cell : video_.cells)
             cell = pc::blank_cell;
         std::fill_n(pc::video_page(video_, video_.active_page),
                     size_t(video_.rows) * size_t(video_.cols), pc::never_drawn);
         if (ask_cursor_report()) {
+            // The prompt's row is a fresh one below the command's output, the
+            // terminal scrolling up as at the start when that is near the bottom.
+            int row = report_row_, col = report_col_;
+            int t = row + (col > 0 ? 1 : 0);
+            if (t < drawn_end)
+                t = drawn_end;  // the command's notice, say, stays readable
+            anchor_fresh_row(t, rows, cols);
+            row -= t - fresh_terminal_row();
             pc::cursor_pos& cur = video_.cursor[video_.active_page];
-            cur.row = pc::video_clamp_row(video_, report_row_);
-            cur.col = pc::video_clamp_col(video_, report_col_);
-            floor_row_ = cur.row;
-            floor_col_ = cur.col;
+            cur.row = pc::video_clamp_row(video_, row + view_top_);
+            cur.col = pc::video_clamp_col(video_, col);
+            floor_row_ = row;
+            floor_col_ = col;
         }
         update_restore_text();
     }

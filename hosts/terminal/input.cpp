@@ -18,7 +18,31 @@ namespace terminal {
 using hosts::pit_hz;
 using hosts::tick_counts;
 
+namespace {
+// A sleep this long (a third of a second) is no step of an animation: plain
+// lines are written then.
+constexpr int plain_settle_ticks = 6;
+}  // namespace
+
 // --- keys ------------------------------------------------------------------------
+
+void terminal_pc::take_break_signal()
+{
+    if (!g_break)
+        return;
+    g_break = 0;
+    if (interrupt_on_break_)
+        end_interrupted();
+    // Ctrl-C typed (or the interrupt sent): a key, as on the PC. A terminal
+    // has no Ctrl-Break, so this is the break too: it goes ahead of the keys
+    // typed before it, where every break check finds it.
+    if (keyboard_full())
+        key_count_--;  // the newest key makes room, as a key typed into a full buffer is lost
+    key_first_ = (key_first_ + key_capacity - 1) % key_capacity;
+    keys_[key_first_] = pc::keys::ctrl_letter('c');
+    key_count_++;
+    pacing_.arrived();
+}
 
 int64_t terminal_pc::now_ns() const
 {
@@ -201,10 +225,7 @@ void terminal_pc::pump(int64_t timeout_ns, bool want_key)
 
 bool terminal_pc::key_peek(pc::key_code& k)
 {
-    if (g_break) {
-        g_break = 0;
-        queue_key(pc::keys::ctrl_letter('c'));  // Ctrl-C typed: a key, as on the PC
-    }
+    take_break_signal();
     if (key_count_ == 0 && looks_after_take_ > 0) {
         // Looks right after a key was taken find only what was already
         // queued: a loop that swallows the waiting keys ends, whatever is
@@ -246,10 +267,7 @@ bool terminal_pc::key_peek(pc::key_code& k)
 
 bool terminal_pc::key_peek_now(pc::key_code& k)
 {
-    if (g_break) {
-        g_break = 0;
-        queue_key(pc::keys::ctrl_letter('c'));
-    }
+    take_break_signal();
     // The last looks on the way out find what is queued and read nothing
     // more: a swallowing loop ends whatever is still coming in, and what was
     // typed after the key that ended the wait is left for the shell.
@@ -265,10 +283,7 @@ pc::key_code terminal_pc::key_read()
     pacing_.key_found();
     looks_after_take_ = 0;
     for (;;) {
-        if (g_break) {
-            g_break = 0;
-            queue_key(pc::keys::ctrl_letter('c'));
-        }
+        take_break_signal();
         if (key_count_ > 0) {
             pc::key_code k = take_key();
             looks_after_take_ = looks_from_queue;
@@ -280,6 +295,7 @@ pc::key_code terminal_pc::key_read()
             input_ended_poll(true);
             continue;
         }
+        print_plain_rows();
         pump(-1, true);
     }
 }
@@ -288,7 +304,7 @@ void terminal_pc::request_report(bool after_stop)
 {
     // One request at a time: a second one's answer would come when nobody
     // expects it, and read as a key (F3 and its modified forms look the same).
-    if (report_outstanding_ || tty_ < 0 || !raw_)
+    if (report_outstanding_ || tty_ < 0 || !raw_ || plain_)
         return;
     write_tty("\033[6n", 4);
     report_outstanding_ = true;
@@ -347,7 +363,7 @@ void terminal_pc::await_outstanding_report()
 int terminal_pc::mouse_reset()
 {
     mouse_events_.clear();
-    if (tty_ < 0)
+    if (tty_ < 0 || plain_)
         return -2;
     const char* term = std::getenv("TERM");
     if (term && (std::strcmp(term, "dumb") == 0 || std::strcmp(term, "linux") == 0))
@@ -394,6 +410,8 @@ void terminal_pc::wait_ticks(uint16_t n)
     present();
     if (n == 0)
         return;
+    if (n >= plain_settle_ticks)
+        print_plain_rows();
     pacing_.slept();
     uint64_t target = (counts_now() / tick_counts + n) * tick_counts;
     for (;;) {
@@ -414,12 +432,11 @@ bool terminal_pc::wait_input(uint64_t until)
     pacing_.slept();
     looks_after_take_ = 0;  // time passes: keys may come
     present();
+    if (until > counts_now() && until - counts_now() >= uint64_t(plain_settle_ticks) * tick_counts)
+        print_plain_rows();
     for (;;) {
-        if (g_break) {
-            g_break = 0;
-            queue_key(pc::keys::ctrl_letter('c'));
-        }
-        if (pacing_.news())
+        take_break_signal();
+        if (pacing_.news() || keys_left_after_take())
             return true;
         // Nobody can answer any more: the program's next look at the keyboard
         // decides (input_ended_poll); a timed wait sleeps on to its time.

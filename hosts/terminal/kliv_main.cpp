@@ -1,5 +1,6 @@
 // kliv in a real terminal.
 #include <cstdlib>
+#include <vector>
 
 #include "hosts/terminal/script_io.h"
 #include "hosts/terminal/terminal_pc.h"
@@ -17,7 +18,16 @@ int main(int argc, char** argv)
     if (code >= 0)
         return code;
     terminal::terminal_pc m(argc, argv, "kliv");
-    m.keep_arguments(argc, argv);
+    if (m.plain()) {
+        // No cursor addressing: the text stands still, so that it is
+        // written once as a line.
+        std::vector<char*> args(argv, argv + argc);
+        static char still[] = "/P";
+        args.insert(args.begin() + 1, still);
+        m.keep_arguments(int(args.size()), args.data());
+    } else {
+        m.keep_arguments(argc, argv);
+    }
 #ifdef KLIV_DATA_DIR
     kliv::set_help_data_folder(KLIV_DATA_DIR);  // where KLIV.HLP is installed
 #endif

@@ -28,7 +28,7 @@ void terminal_pc::present()
         if (floor_row_ >= 0)
             floor_row_ = floor_row_ - scroll >= 0 ? floor_row_ - scroll : 0;
     }
-    if (tty_ < 0 || !raw_)
+    if (tty_ < 0 || !raw_ || plain_)
         return;
     frame f;
     const pc::video& shown_video = video_;
@@ -43,6 +43,26 @@ void terminal_pc::present()
     f.cursor_row = cur.row;
     f.cursor_col = cur.col;
     f.cursor_visible = pc::video_cursor_visible(video_);
+    if (view_top_ != 0) {
+        // The picture moved with the terminal's text: its rows shown where
+        // that text went, the terminal's own text around it.
+        const size_t cols = size_t(video_.cols);
+        view_cells_.assign(size_t(shown_.rows) * cols, pc::never_drawn);
+        for (int t = 0; t < shown_.rows; t++) {
+            int p = t + view_top_;
+            if (p >= 0 && p < video_.rows)
+                std::memcpy(&view_cells_[size_t(t) * cols], f.cells + size_t(p) * cols,
+                            cols * sizeof(pc::cell));
+        }
+        f.cells = view_cells_.data();
+        f.rows = shown_.rows;
+        f.written_rows = nullptr;
+        f.cursor_row = cur.row - view_top_;
+        if (f.cursor_row < 0 || f.cursor_row >= shown_.rows) {
+            f.cursor_row = f.cursor_row < 0 ? 0 : shown_.rows - 1;
+            f.cursor_visible = false;
+        }
+    }
     // A cursor that starts in the upper half of the cell is a block; any
     // other shape is the terminal's own cursor, whatever its style.
     if ((video_.cursor_start != start_cursor_start_ || video_.cursor_end != start_cursor_end_) &&
@@ -53,12 +73,51 @@ void terminal_pc::present()
     // last given, and no byte.
     out_.clear();
     render_frame(shown_, f, look_, out_);
+    if (shown_.row < 0)
+        render_move(shown_, f.cursor_row, f.cursor_col, out_);  // known, for a resize to measure by
     pc::video_clear_written(video_, page);
     presented_page_ = page;
     if (!out_.empty()) {
         write_tty(out_.data(), out_.size());
         update_restore_text();
     }
+}
+
+void terminal_pc::print_plain_rows()
+{
+    if (!plain_ || !raw_)
+        return;
+    const pc::cell* page = pc::video_page(video_, video_.active_page);
+    plain_rows_.resize(size_t(video_.rows));
+    std::string out;
+    char glyph[8];
+    for (int r = 0; r < video_.rows; r++) {
+        std::string text;
+        size_t kept = 0;  // the length up to the last character that is no blank
+        for (int c = 0; c < video_.cols; c++) {
+            const pc::cell& cell = page[size_t(r) * size_t(video_.cols) + size_t(c)];
+            uint8_t ch = cell == pc::never_drawn ? ' ' : cell.ch;
+            // The fresh row's echo is no text of the program's.
+            if (r == fresh_row_ && cell.attr == 0x07 && size_t(c) < echo_.size() && ch == uint8_t(echo_[size_t(c)]))
+                ch = ' ';
+            if (ch == 0 || ch == 0xFF)
+                ch = ' ';
+            if (ch == ' ' && text.empty())
+                continue;  // leading blanks
+            text.append(glyph, render_glyph(ch, look_.utf8, glyph));
+            if (ch != ' ')
+                kept = text.size();
+        }
+        text.resize(kept);
+        if (text == plain_rows_[size_t(r)])
+            continue;
+        plain_rows_[size_t(r)] = text;
+        if (!text.empty()) {
+            out += text;
+            out += '\n';
+        }
+    }
+    write_tty(out.data(), out.size());
 }
 
 // --- video and speaker -----------------------------------------------------------

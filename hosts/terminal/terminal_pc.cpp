@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -112,6 +113,13 @@ bool takes_cursor_styles()
     return !(t.empty() || t == "dumb" || t == "linux" || t.rfind("linux-", 0) == 0);
 }
 
+// No cursor addressing: no TERM, or one that says the terminal has none.
+bool no_cursor_addressing()
+{
+    const char* term = std::getenv("TERM");
+    return !term || !*term || hosts::lower_ascii(term) == "dumb";
+}
+
 }  // namespace
 
 terminal_pc::terminal_pc(int argc, char** argv, const char* program) : program_(program)
@@ -123,6 +131,7 @@ terminal_pc::terminal_pc(int argc, char** argv, const char* program) : program_(
         ::close(tty_);
         tty_ = -1;
     }
+    plain_ = tty_ >= 0 && no_cursor_addressing();
     // The terminal is asked where its cursor stands before anything else:
     // its answer travels while the rest of the start is done.
     take_terminal();
@@ -169,16 +178,26 @@ terminal_pc::~terminal_pc()
 // needs nothing else of the start.
 void terminal_pc::take_terminal()
 {
-    // Signals first: from raw mode on, every ending gives the terminal back.
+    // From raw mode on, every ending gives the terminal back: every signal
+    // is held until its handler is in place, and the handlers are set while
+    // the cursor request, sent first, travels.
+    sigset_t all, before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
+    if (tty_ >= 0) {
+        g_tty = tty_;
+        tcgetattr(tty_, &g_cooked);
+        decoder_.options.erase_is_bs = g_cooked.c_cc[VERASE] == 0x08;
+        // Enter comes as the terminal's own translation makes it.
+        decoder_.options.lf_is_enter = (g_cooked.c_iflag & ICRNL) != 0;
+        enter_raw();
+        if (!plain_)
+            begin_cursor_report();
+    }
     catch_signals();
-    if (tty_ < 0)
-        return;
-    g_tty = tty_;
-    tcgetattr(tty_, &g_cooked);
-    decoder_.options.erase_is_bs = g_cooked.c_cc[VERASE] == 0x08;
-    catch_job_control();
-    enter_raw();
-    begin_cursor_report();
+    if (tty_ >= 0)
+        catch_job_control();
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void terminal_pc::start_terminal()
@@ -204,7 +223,9 @@ void terminal_pc::start_terminal()
         // Where the cursor stands: the answer to the request sent at the
         // start, the last row when it does not come in time.
         int row = rows - 1, col = 0;
-        if (await_cursor_report()) {
+        if (plain_) {
+            row = rows >= 3 ? rows - 3 : 0;  // nothing to ask, nothing to move
+        } else if (await_cursor_report()) {
             row = report_row_ < rows ? report_row_ : rows - 1;
             col = report_col_;
         }
@@ -215,17 +236,7 @@ void terminal_pc::start_terminal()
             if (row < rows - 1)
                 row++;
         }
-        // Near the bottom the terminal scrolls until the fresh line is the third
-        // row from the bottom, keeping the text above it.
-        int want = rows >= 3 ? rows - 3 : 0;
-        if (row > want) {
-            int k = row - want;
-            char cup[16];
-            int len = std::snprintf(cup, sizeof cup, "\033[%dH", rows);
-            lead.append(cup, size_t(len));
-            lead.append(size_t(k), '\n');
-            row = want;
-        }
+        row = scroll_fresh_row(row, rows, lead);
         if (!lead.empty())
             write_tty(lead.data(), lead.size());
         fresh_row_ = row;
@@ -248,6 +259,20 @@ void terminal_pc::start_terminal()
     video_.cursor[0].col = 0;
     shown_.row = shown_.col = -1;
     update_restore_text();
+}
+
+// Near the bottom the terminal scrolls until the fresh line is the third row
+// from the bottom, keeping the text above it.
+int terminal_pc::scroll_fresh_row(int row, int rows, std::string& lead)
+{
+    int want = rows >= 3 ? rows - 3 : 0;
+    if (row <= want)
+        return row;
+    char cup[16];
+    int len = std::snprintf(cup, sizeof cup, "\033[%dH", rows);
+    lead.append(cup, size_t(len));
+    lead.append(size_t(row - want), '\n');
+    return want;
 }
 
 int terminal_pc::finish(int code)

@@ -67,6 +67,9 @@ public:
     // --- breaks (signals.cpp) ------------------------------------------------
     bool take_break() override;
     [[noreturn]] void break_default() override;
+    // Everything drawn erased, the terminal given back, then the interrupt's
+    // own action: the shell sees a program that Ctrl-C ended.
+    [[noreturn]] void end_interrupted();
 
     // --- the shell interface (script_io.cpp) --------------------------------
     bool script_write(int handle, const char* data, size_t count) override;
@@ -76,6 +79,13 @@ public:
     bool input_ended() override;
     // Keeps the arguments apart for the program (argv[0] is the program).
     void keep_arguments(int argc, char** argv);
+    // Ctrl-C (the interrupt) ends the program as an interrupted one, after
+    // giving the screen back, rather than being a key: for the programs with
+    // no break handling of their own.
+    void interrupt_on_break() { interrupt_on_break_ = true; }
+    // A terminal with no cursor addressing (TERM=dumb): the text is written
+    // as plain lines, once, when it stands still; nothing else is sent.
+    bool plain() const { return plain_; }
 
     // --- the DOS facilities (dos.cpp) ----------------------------------------
     bool current_directory(int drive, char* out, size_t size) override;
@@ -95,9 +105,16 @@ private:
     // terminal_pc.cpp
     void take_terminal();
     void start_terminal();
+    // The fresh row on terminal row `row` of `rows`: the bytes that scroll the
+    // terminal up to bring it near the bottom appended to lead; its row then.
+    static int scroll_fresh_row(int row, int rows, std::string& lead);
     // present.cpp
     void present();
     void write_tty(const char* data, size_t n);
+    // Plain lines: each row whose text changed since it was last written, as
+    // it is now, at a moment the picture stands still (a wait for a key, a
+    // long sleep, the end).
+    void print_plain_rows();
     // input.cpp
     // Waits up to timeout_ns (-1: no limit) for input or a signal, then takes
     // in what came. Returns at once when something was taken in.
@@ -110,6 +127,9 @@ private:
     void decode_ready(bool timed_out);
     // No terminal: what an empty poll means once the input has ended.
     void request_report(bool after_stop);
+    // The interrupt signal taken: a Ctrl-C key at the head of the keyboard
+    // buffer, or the end of an interrupted program.
+    void take_break_signal();
     // The start-up report in two halves, the request and the wait for its
     // answer, so that other work can go on between them.
     void begin_cursor_report();
@@ -125,6 +145,18 @@ private:
     void update_restore_text();
     bool shows_nothing(int row, int col, const shown_cell& s) const;
     void handle_signals();
+    // The terminal shared: a resize or a stop moved its text about (or the
+    // shell wrote meanwhile); the picture is placed anew below that text.
+    void after_resize(int rows, int cols);
+    void after_stop();
+    // Places the fresh row on terminal row t (the terminal scrolling up so
+    // that it is at most the third row from the bottom), nothing shown known.
+    void anchor_fresh_row(int t, int rows, int cols);
+    // Where the fresh row stands on the terminal (-1: scrolled away).
+    int fresh_terminal_row() const { return fresh_row_ >= 0 ? fresh_row_ - view_top_ : -1; }
+    // The row the script's next output starts on at the end: the start of a
+    // line below everything that stays (rows may be the screen's, to scroll).
+    int end_row() const;
 
     pc::video video_;
     render_state shown_;
@@ -135,6 +167,14 @@ private:
     bool input_eof_ = false;
     bool raw_ = false;
     int fresh_row_ = -1;  // the row that plays the echoed command line
+    // The program's row shown on the terminal's top row: after a resize or a
+    // stop the picture moves with the terminal's text (may be negative).
+    int view_top_ = 0;
+    std::vector<pc::cell> view_cells_;  // the frame shown when view_top_ is not 0
+    bool placing_ = false;
+    bool interrupt_on_break_ = false;
+    bool plain_ = false;
+    std::vector<std::string> plain_rows_;  // what each row showed when last written              // handle_signals at work: it is not entered again
     std::string echo_;    // what reads of it find; the terminal shows none of it
     std::string out_;
     int presented_page_ = -1;  // the page the last present showed (-1: none yet)
@@ -177,6 +217,13 @@ private:
     // Where the terminal's cursor goes when it is given back in a hurry (a
     // stop); a report asked for after a stop tells whether the shell wrote below.
     int restore_row_ = -1;
+    // Per row, the first and last cell the restore text erases (-1: none),
+    // for the renderer's generation restore_generation_.
+    struct restore_span {
+        int first, last;
+    };
+    std::vector<restore_span> restore_extent_;
+    unsigned restore_generation_ = 0;
     int stops_seen_ = 0;
 
     std::string program_;

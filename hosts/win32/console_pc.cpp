@@ -166,15 +166,49 @@ void console_pc::leave_mode()
 }
 
 // The picture finished, the cursor shown as it was found, the modes back.
-void console_pc::give_back()
+// final_position: the cursor goes where the script's next output belongs.
+void console_pc::give_back(bool final_position)
 {
     if (!in_ || !in_our_mode_)
         return;
     present();
+    if (final_position)
+        end_position();
     CONSOLE_CURSOR_INFO ci{cursor_size_, cursor_visible_ ? TRUE : FALSE};
     SetConsoleCursorInfo(out_, &ci);
     shown_visible_ = shown_size_ = -1;
     leave_mode();
+    if (final_position && end_scrolls_) {
+        DWORD written = 0;
+        WriteConsoleW(out_, L"\n", 1, &written, nullptr);
+    }
+}
+
+void console_pc::end_position()
+{
+    // The script's next output starts on a line below everything that
+    // stays: the console's text and what the program left, and never above
+    // the program's own cursor; below the last row the console scrolls.
+    const pc::cell* page = pc::video_page(video_, video_.active_page);
+    const pc::cursor_pos& cur = video_.cursor[video_.active_page];
+    const int rows = video_.rows < win_rows_ ? video_.rows : win_rows_;
+    int end = cur.row + (cur.col > 0 ? 1 : 0);
+    for (int r = rows - 1; r >= end; r--) {
+        bool stays = false;
+        for (int c = 0; c < video_.cols && !stays; c++) {
+            uint8_t ch = page[size_t(r) * size_t(video_.cols) + size_t(c)].ch;
+            stays = ch != ' ' && ch != 0 && ch != 0xFF;
+        }
+        if (stays) {
+            end = r + 1;
+            break;
+        }
+    }
+    end_scrolls_ = end >= rows;
+    int row = end_scrolls_ ? rows - 1 : end;
+    SetConsoleCursorPosition(out_, COORD{SHORT(win_left_), SHORT(win_top_ + row)});
+    shown_row_ = row;
+    shown_col_ = 0;
 }
 
 int console_pc::finish(int code)
@@ -183,7 +217,7 @@ int console_pc::finish(int code)
         return code & 0xFF;
     finished_ = true;
     speaker::speaker_close();
-    give_back();
+    give_back(true);
     return code & 0xFF;
 }
 

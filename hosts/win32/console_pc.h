@@ -70,7 +70,9 @@ private:
     // console_pc.cpp: start, the console's modes, the break.
     void enter_mode();
     void leave_mode();
-    void give_back();
+    void give_back(bool final_position);
+    // The cursor at the start of a line below everything that stays.
+    void end_position();
     // present.cpp: the console's window read into video memory and shown.
     void read_screen();
     void present();
@@ -100,6 +102,7 @@ private:
     int presented_row_ = -1, presented_col_ = -1;
     uint8_t presented_start_ = 0, presented_end_ = 0;
     bool need_present_ = false;
+    bool end_scrolls_ = false;  // the end's line is below the last row: the console scrolls
 
     void* in_ = nullptr;   // the console input (CONIN$), nullptr without a console
     void* out_ = nullptr;  // the console screen buffer (CONOUT$)

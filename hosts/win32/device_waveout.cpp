@@ -29,13 +29,47 @@ WAVEHDR headers[buffer_count];
 int16_t samples[buffer_count][buffer_samples];
 square_wave wave;
 
+// The wave-out functions come from winmm.dll, loaded at the first tone: a
+// program that never sounds never loads the audio stack, which is a good
+// part of a start under Wine.
+struct wave_out_api {
+    decltype(&waveOutOpen) open = nullptr;
+    decltype(&waveOutPrepareHeader) prepare = nullptr;
+    decltype(&waveOutWrite) write = nullptr;
+    decltype(&waveOutReset) reset = nullptr;
+    decltype(&waveOutUnprepareHeader) unprepare = nullptr;
+    decltype(&waveOutClose) close = nullptr;
+};
+wave_out_api api;
+
+template <class F>
+bool take(HMODULE m, const char* name, F& f)
+{
+    // Through void (*)(): the one cast between function types the compiler takes as meant.
+    f = reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(m, name)));
+    return f != nullptr;
+}
+
+bool api_loaded()
+{
+    static int state = 0;  // 0 not tried, 1 loaded, 2 not there
+    if (state == 0) {
+        HMODULE m = LoadLibraryW(L"winmm.dll");
+        bool ok = m && take(m, "waveOutOpen", api.open) && take(m, "waveOutPrepareHeader", api.prepare) &&
+                  take(m, "waveOutWrite", api.write) && take(m, "waveOutReset", api.reset) &&
+                  take(m, "waveOutUnprepareHeader", api.unprepare) && take(m, "waveOutClose", api.close);
+        state = ok ? 1 : 2;
+    }
+    return state == 1;
+}
+
 void fill_and_queue(int i)
 {
     uint32_t d = wanted.load(std::memory_order_relaxed);
     if (d != wave.divisor)
         square_wave_set(wave, d);
     square_wave_render(wave, samples[i], buffer_samples);
-    waveOutWrite(device, &headers[i], sizeof headers[i]);
+    api.write(device, &headers[i], sizeof headers[i]);
 }
 
 DWORD WINAPI feed(void*)
@@ -62,10 +96,12 @@ bool device_open()
     f.wBitsPerSample = 16;
     f.nBlockAlign = 2;
     f.nAvgBytesPerSec = rate * 2;
+    if (!api_loaded())
+        return false;
     done_event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (!done_event)
         return false;
-    if (waveOutOpen(&device, WAVE_MAPPER, &f, DWORD_PTR(done_event), 0, CALLBACK_EVENT) !=
+    if (api.open(&device, WAVE_MAPPER, &f, DWORD_PTR(done_event), 0, CALLBACK_EVENT) !=
         MMSYSERR_NOERROR) {
         CloseHandle(done_event);
         done_event = nullptr;
@@ -79,7 +115,7 @@ bool device_open()
         headers[i] = WAVEHDR{};
         headers[i].lpData = reinterpret_cast<LPSTR>(samples[i]);
         headers[i].dwBufferLength = DWORD(sizeof samples[i]);
-        waveOutPrepareHeader(device, &headers[i], sizeof headers[i]);
+        api.prepare(device, &headers[i], sizeof headers[i]);
         fill_and_queue(i);
     }
     thread = CreateThread(nullptr, 0, feed, nullptr, 0, nullptr);
@@ -103,10 +139,10 @@ void device_close()
         CloseHandle(thread);
         thread = nullptr;
     }
-    waveOutReset(device);
+    api.reset(device);
     for (WAVEHDR& h : headers)
-        waveOutUnprepareHeader(device, &h, sizeof h);
-    waveOutClose(device);
+        api.unprepare(device, &h, sizeof h);
+    api.close(device);
     device = nullptr;
     CloseHandle(done_event);
     done_event = nullptr;

@@ -198,7 +198,7 @@ int console_pc::run_command(const char* command)
     // the program left it; Ctrl-C is the command's.
     bool had_console = in_ && in_our_mode_;
     if (had_console)
-        give_back();
+        give_back(false);
     wchar_t comspec[MAX_PATH];
     DWORD n = GetEnvironmentVariableW(L"COMSPEC", comspec, MAX_PATH);
     std::wstring interpreter = n > 0 && n < MAX_PATH ? std::wstring(comspec, n) : L"cmd.exe";

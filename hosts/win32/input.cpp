@@ -293,7 +293,7 @@ bool console_pc::wait_input(uint64_t until)
     present();
     for (;;) {
         take_break_flag();
-        if (pacing_.news())
+        if (pacing_.news() || keys_left_after_take())
             return true;
         // Nobody can answer any more: the program's next look at the keyboard
         // decides (input_ended_poll); a timed wait sleeps on to its time.

@@ -54,17 +54,28 @@ void console_pc::read_screen()
     if (video_.rows != rows || video_.cols != cols || video_.cells.empty())
         pc::video_init(video_, 3, rows, cols, true);
     shown_.assign(size_t(rows) * size_t(cols), pc::blank_cell);
-    std::vector<CHAR_INFO> line(static_cast<size_t>(cols));
-    for (int r = 0; r < rows; r++) {
-        SMALL_RECT rect{SHORT(win_left_), SHORT(win_top_ + r), SHORT(win_left_ + cols - 1),
-                        SHORT(win_top_ + r)};
-        if (!ReadConsoleOutputW(out_, line.data(), COORD{SHORT(cols), 1}, COORD{0, 0}, &rect))
-            continue;
+    // The window in one call (each call is a round trip to the console);
+    // row by row if the console will not hand that much over at once.
+    std::vector<CHAR_INFO> cells(size_t(rows) * size_t(cols));
+    auto take_row = [&](int r, const CHAR_INFO* line) {
         for (int c = 0; c < cols; c++) {
-            pc::cell cell{cp437_of(line[size_t(c)].Char.UnicodeChar),
-                          uint8_t(line[size_t(c)].Attributes & 0xFF)};
+            pc::cell cell{cp437_of(line[c].Char.UnicodeChar), uint8_t(line[c].Attributes & 0xFF)};
             pc::video_at(video_, 0, r, c) = cell;
             shown_[size_t(r) * size_t(cols) + size_t(c)] = cell;
+        }
+    };
+    SMALL_RECT all{SHORT(win_left_), SHORT(win_top_), SHORT(win_left_ + cols - 1),
+                   SHORT(win_top_ + rows - 1)};
+    if (ReadConsoleOutputW(out_, cells.data(), COORD{SHORT(cols), SHORT(rows)}, COORD{0, 0}, &all) &&
+        all.Bottom == win_top_ + rows - 1 && all.Right == win_left_ + cols - 1) {
+        for (int r = 0; r < rows; r++)
+            take_row(r, cells.data() + size_t(r) * size_t(cols));
+    } else {
+        for (int r = 0; r < rows; r++) {
+            SMALL_RECT rect{SHORT(win_left_), SHORT(win_top_ + r), SHORT(win_left_ + cols - 1),
+                            SHORT(win_top_ + r)};
+            if (ReadConsoleOutputW(out_, cells.data(), COORD{SHORT(cols), 1}, COORD{0, 0}, &rect))
+                take_row(r, cells.data());
         }
     }
     int row = info.dwCursorPosition.Y - win_top_, col = info.dwCursorPosition.X - win_left_;

@@ -7,8 +7,6 @@
 
 #include <windows.h>
 
-#include <shellapi.h>
-
 #include <cwchar>
 
 #include "hosts/common/dos_process.h"
@@ -18,17 +16,54 @@
 
 namespace win32 {
 
+namespace {
+
+// The words of a line with no quote in it: runs of anything but blanks and
+// tabs (a backslash is itself when no quote follows it).
+void plain_words(const std::wstring& line, std::vector<std::string>& out)
+{
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == L' ' || line[i] == L'\t'))
+            i++;
+        size_t start = i;
+        while (i < line.size() && line[i] != L' ' && line[i] != L'\t')
+            i++;
+        if (i > start)
+            out.push_back(text_to_cp437(line.data() + start, i - start));
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> command_arguments()
 {
     std::vector<std::string> out;
     const wchar_t* line = GetCommandLineW();
     if (!line)
         return out;
+    std::wstring rest(line + command_name_length(line));
+    // Most command lines have no quote, and their words are split here: the
+    // system's splitter lives in shell32.dll, whose load (and the libraries
+    // it pulls in) is a good part of a start under Wine.
+    if (rest.find(L'"') == std::wstring::npos) {
+        plain_words(rest, out);
+        return out;
+    }
+    using splitter = wchar_t** (WINAPI*)(const wchar_t*, int*);
+    HMODULE shell = LoadLibraryW(L"shell32.dll");
+    auto split = shell ? reinterpret_cast<splitter>(
+                             reinterpret_cast<void (*)()>(GetProcAddress(shell, "CommandLineToArgvW")))
+                       : nullptr;
+    if (!split) {
+        plain_words(rest, out);
+        return out;
+    }
     // A name of our own in front, so that what follows is split by the rules
     // of the arguments, not those of the program's name.
-    std::wstring rest = L"x " + std::wstring(line + command_name_length(line));
+    rest = L"x " + rest;
     int n = 0;
-    wchar_t** words = CommandLineToArgvW(rest.c_str(), &n);
+    wchar_t** words = split(rest.c_str(), &n);
     if (!words)
         return out;
     for (int i = 1; i < n; i++)

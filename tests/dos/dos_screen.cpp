@@ -1,9 +1,10 @@
 // The host side of the DOSBox harness. "keys FILE NAME..." writes the keys
-// named as vpc names them (pc/keys.h) as CASE.COM's key words (character,
-// scan code); "dump FILE" prints what CASE.COM wrote the way vpc prints
+// named as vpc names them (pc/keys.h), and Break for Ctrl-Break, as
+// CASE.COM's key words (character, scan code); "dump FILE" prints what CASE.COM wrote the way vpc prints
 // its dumps: "--- text" and "--- attr" rows of the end screen, cursor= and
 // exit=, then "fed=K" and, when CASE.COM took one, the picture of the
-// program waiting as "--- snap text" and "--- snap attr" rows.
+// program waiting as "--- snap text" and "--- snap attr" rows, and the
+// pace line as "pace=T1 T2 ..." when it recorded one.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -71,6 +72,9 @@ int dump(const char* file)
     std::printf("cursor=%d,%d\nexit=%d\nfed=%u\n", row, col, code, fed);
     if (snap)
         print_screen(d.data() + at + bytes, rows, cols, "snap ");
+    size_t end = at + bytes * (snap ? 2 : 1);
+    if (text.compare(end, 5, "pace ") == 0)
+        std::printf("pace=%s\n", text.substr(end + 5, text.find("\r\n", end) - end - 5).c_str());
     return 0;
 }
 
@@ -78,6 +82,10 @@ int keys(const char* file, int count, char** names)
 {
     std::string out;
     for (int i = 0; i < count; i++) {
+        if (std::strcmp(names[i], "Break") == 0) {
+            out += std::string(2, '\0');  // the feeder's word for Ctrl-Break
+            continue;
+        }
         const pc::key_entry* k = pc::key_find(names[i]);
         if (!k) {
             std::fprintf(stderr, "dos_screen: no key named %s\n", names[i]);

@@ -25,7 +25,14 @@ trap 'rm -rf "$work"' EXIT
 drive=$work/c
 mkdir -p "$drive"
 cp "$dosdir"/KLIV.EXE "$dosdir"/MINIPAUS.COM "$dosdir"/ADSCREEN.COM "$dosdir"/CASE.COM "$drive"/
-cp "$build/KLIV.HLP" "$drive"/ 2>/dev/null || true
+cp "$dosdir/KLIV.HLP" "$drive"/
+# The example batch files of the DOS package, run as a DOS user would.
+(set +f; cp "$(dirname "$0")"/../../examples/*.BAT "$drive"/)
+mkdir -p "$drive/BAK"
+# KLIV.EXE without the second image of its information screens.
+mz=$(od -An -tu2 -j2 -N4 "$drive/KLIV.EXE")
+read -r last pages <<<"$mz"
+head -c $((pages * 512 - (last ? 512 - last : 0))) "$drive/KLIV.EXE" > "$drive/KLIVCUT.EXE"
 printf 'The display file scrolls through the field.\r\n' > "$drive/SHOW.TXT"
 printf '440 880 660 0\r\n' > "$drive/TUNE.TXT"
 
@@ -37,7 +44,11 @@ env_args=(--env 'PATH=C:\' --env 'COMSPEC=Z:\COMMAND.COM')
 # for one that stands still), ran (the end screen, where the command that
 # kliv ran has written "hi" on the cursor's row 0, which the virtual PC only
 # traces), clock (the picture of the wait shows a time and a date in their
-# formats: DOSBox's clock is the host's), none (only the exit code)
+# formats: DOSBox's clock is the host's), countdown:LO-HI (the picture of the
+# wait shows a countdown <N> with LO <= N <= HI: the seconds DOSBox took are
+# its own), says (the end screen holds the line of says[NAME]), pace (the
+# ticks at which the picture changes), step (the time of a help topic's
+# scroll step, as a figure), none (only the exit code)
 cases=(
   "default|kliv||x|end|0"
   "timeout|kliv|/T2||end|1"
@@ -55,7 +66,25 @@ cases=(
   "system variables|kliv|/P \$P \$v \$%PATH% \$%COMSPEC%|x|snap|0"
   "free space|kliv|/P \$FA \$FB \$FC \$FK \$FM \$FP|x|snap|0"
   "clock variables|kliv|/P \$t \$d|x|clock|0"
+  # The countdown of the time-out as the wait begins, and twenty ignored keys
+  # later (each fed after the program has idled a while): it has gone down.
+  # Enter answers the default, Esc of the list gives 27.
+  "countdown at the start|kliv|/P /T30 /KYN --default=N Going on <\$R> s|x Enter|countdown:28-30|78"
+  "countdown later|kliv|/P /T30 /KYN --default=N Going on <\$R> s|x x x x x x x x x x x x x x x x x x x x Enter|countdown:1-27|78"
+  "countdown to a clock time|kliv|/P /KYN /H15:30 Half past in <\$R> s|x|countdown:1-2|202"
+  "enter takes the default|kliv|/T30 /KYN --default=N Delete? \$R s|x Enter|end|78"
+  "esc in the list|kliv|/KYN[Esc] Stop? (Esc)|x Enter Esc|end|27"
   "command first|kliv|/E(ECHO hi) /T1||ran|1"
+  "incomplete program|klivcut|/?||says|250"
+  "longest command|kliv|/N /T1||says|1"
+  "too long a command|kliv|/N /T1||says|1"
+  "example yes or no|batch|/C DOSYESNO.BAT|y|says|0"
+  "example menu|batch|/C DOSMENU.BAT|F2 F3 F9|says|0"
+  "example time-out|batch|/C DOSWAIT.BAT|x|says|0"
+  "example backup|batch|/C DOSBACK.BAT SHOW.TXT BAK|x|says|0"
+  "little memory minipause|minipause|waiting||says|250"
+  "little memory adscreen|adscreen|||says|250"
+  "ctrl-break|kliv||Break|end|200"
   "ctrl-c|kliv||C-c|end|200"
   "break handed on|kliv|/A waiting|C-c|end|3"
   "minipause|minipause|waiting|x|text|0"
@@ -67,11 +96,66 @@ cases=(
   # On a CGA, where each cell is written in the retrace: a DOSBox of its own.
   "cga window|kliv|/W2 /B1 /Z8 /P On a CGA|x|snap|0"
   "cga adscreen|adscreen||x|end|21"
+  # The pace: the ticks at which the picture changes, against the virtual
+  # PC's, at full speed and (a DOSBox of its own) at 1000 cycles.
+  "pace prompt|kliv||x|pace|0"
+  "pace minipause|minipause|waiting|x|pace|0"
+  "pace delay|kliv|/D4|x|pace|0"
+  "slow pace prompt|kliv||x|pace|0"
+  "slow pace minipause|minipause|waiting|x|pace|0"
+  "slow pace delay|kliv|/D4|x|pace|0"
+  # One scroll step of a help topic: each Down goes in at the first look
+  # that finds no key, so a step takes its own time rounded up to ticks.
+  "slow help step|kliv|/?|B $(printf 'Down %.0s' {1..16})Esc X|step|0"
+)
+# Every text mode the BIOS offers (and 80x25, mode 3), with a 4 KB environment (the batch file
+# sets it for these cases): the help topics, the colour chart and the
+# key-code help open and scroll. "^M" has CASE.COM set the mode (43 and 50
+# rows of the VGA; the S3 BIOS's 55h and 54h of 132 columns, the ones
+# DOSBox's BIOS sets: it refuses the VESA text modes 109h-10Ch); the virtual
+# PC gets its size.
+declare -A mode_size=([B03]="25 80" [43]="43 80" [50]="50 80" [B55]="25 132" [B54]="43 132")
+for mode in B03 43 50 B55 B54; do
+  cases+=(
+    "mode $mode topic A|kliv|/?|A Down Down PgDn Esc X|end|0"
+    "mode $mode topic B|kliv|/?|B PgDn PgDn End Up Esc X|end|0"
+    "mode $mode topic C|kliv|/?|C PgDn End Esc X|end|0"
+    "mode $mode colour chart|kliv|/C?|x x x x x x|end|0"
+    "mode $mode key codes|kliv|/K??|a F1 Enter|end|0"
+  )
+done
+# The 4 KB environment: eight variables of 500 characters.
+pad=$(printf 'E%.0s' {1..494})
+
+# The tick from which a pace case's key goes in, and the ticks after the
+# first picture over which the pace is compared (the start takes a few
+# ticks at 1000 cycles).
+pace_ticks=40
+pace_window=28
+
+# A command of 122 characters makes the longest tail DOS takes (126 with
+# " /C "); one more is refused. They come through KLIV: a tail holds less.
+longest="ECHO $(printf 'A%.0s' {1..116})Z"
+declare -A says=(
+  ["incomplete program"]="KLIV.EXE is incomplete: its help screens are missing."
+  ["longest command"]="${longest#ECHO }"
+  ["too long a command"]="Command line too long"
+  ["example yes or no"]="Overwriting the report."
+  ["example menu"]="Bye."
+  ["example time-out"]="Cancelled."
+  ["example backup"]="Backup done."
+  ["little memory minipause"]="MINIPAUSE needs 64 KB of free memory."
+  ["little memory adscreen"]="ADSCREEN needs 64 KB of free memory."
+)
+# The environment of a case: NAME=VALUE, set for it alone.
+declare -A case_env=(
+  ["longest command"]="KLIV=/E($longest)"
+  ["too long a command"]="KLIV=/E(${longest}Z)"
 )
 
 # One batch file for each adapter: the cases named "mono ..." and "cga ..."
 # have their own.
-for bat in RUN MONO CGA; do
+for bat in RUN MONO CGA SLOW; do
   {
     printf '@echo off\r\n'
     printf 'SET PATH=C:\\\r\n'
@@ -82,12 +166,15 @@ for bat in RUN MONO CGA; do
       case $name in
         mono*) [ $bat = MONO ] || continue ;;
         cga*) [ $bat = CGA ] || continue ;;
+        slow*) [ $bat = SLOW ] || continue ;;
         *) [ $bat = RUN ] || continue ;;
       esac
       case $prog in
         kliv) exe=KLIV.EXE ;;
         minipause) exe=MINIPAUS.COM ;;
         adscreen) exe=ADSCREEN.COM ;;
+        klivcut) exe=KLIVCUT.EXE ;;
+        batch) exe=Z:\\COMMAND.COM ;;
       esac
       keyfile=-
       if [ -n "$keys" ]; then
@@ -97,11 +184,27 @@ for bat in RUN MONO CGA; do
       fi
       when=""
       [ "$name" = "clock time" ] && when=@15:29:58
+      [ "$name" = "countdown to a clock time" ] && when=@15:29:58
+      # The picture before the last key.
+      [ "$name" = "countdown later" ] && when=+20
+      [ "$name" = "example backup" ] && when=@01:59:58
+      [ "$compare" = pace ] && when=!$pace_ticks
+      [ "$compare" = step ] && when=!0/2
+      case $name in
+        little\ memory*) when=~40 ;;
+        mode\ *) when=^$(cut -d' ' -f2 <<<"$name") ;;
+      esac
+      if [ "${name#mode }" != "$name" ] && [ -z "${padded:-}" ]; then
+        for v in 1 2 3 4 5 6 7 8; do printf 'SET PAD%d=%s\r\n' $v "$pad"; done
+        padded=1
+      fi
       printf 'SET KLIV_FIGURES=C:\\F%d.TXT\r\n' "$i"
       printf 'CLS\r\n'
       # The command tail goes through a file: the batch file would expand "%".
       printf '%s' "$args" > "$drive/A$i.TXT"
+      [ -n "${case_env[$name]:-}" ] && printf 'SET %s\r\n' "${case_env[$name]}"
       printf 'CASE O%d.BIN %s %s %s #A%d.TXT\r\n' "$i" "$keyfile" "$when" "$exe" "$i"
+      [ -n "${case_env[$name]:-}" ] && printf 'SET %s=\r\n' "${case_env[$name]%%=*}"
       printf 'ECHO done > C:\\D%d.TXT\r\n' "$i"
     done
     printf 'SET KLIV_FIGURES=\r\n'
@@ -109,6 +212,7 @@ for bat in RUN MONO CGA; do
 done
 
 # DOSBox ends with the batch file; the time limit only stops a hung program.
+# run_dosbox MACHINE BATCH [CYCLES]
 run_dosbox() {
   cat > "$work/dosbox.conf" <<CONF
 [sdl]
@@ -119,7 +223,7 @@ machine=$1
 memsize=16
 [cpu]
 core=normal
-cycles=max
+cycles=${3:-max}
 [mixer]
 nosound=true
 [speaker]
@@ -139,6 +243,7 @@ CONF
 run_dosbox svga_s3 RUN
 run_dosbox hercules MONO
 run_dosbox cga CGA
+run_dosbox svga_s3 SLOW 1000
 
 failed=0
 i=0
@@ -167,13 +272,68 @@ for c in "${cases[@]}"; do
   # shellcheck disable=SC2206
   argv=($args)
   events=""
-  for k in $keys; do events="$events wait:30 key:$k"; done
+  for k in $keys; do
+    case $k in
+      Break) events="$events wait:30 break" ;;
+      *) events="$events wait:30 key:$k" ;;
+    esac
+  done
   at=()
-  case $name in mono*) at=(--mono) ;; esac
+  case $name in
+    mono*) at=(--mono) ;;
+    mode\ *)
+      read -r rows cols <<<"${mode_size[$(cut -d' ' -f2 <<<"$name")]}"
+      at=(--rows "$rows" --cols "$cols")
+      ;;
+  esac
   [ "$name" = "clock time" ] && at=(--at 1991-07-14T15:29:58.0)
   # What DOSBox reports for a folder mounted without a size: 250 MB free.
   [ "$name" = "free space" ] && at=(--free 16383,4031,127,512)
   case $compare in
+    step)
+      # Each Down goes in at the second look that finds no key, the first
+      # having shown the step before and slept to the next tick; so a key
+      # takes the step's time rounded up to whole ticks. From the topic's
+      # first picture to the last Down's, over the 16 steps: at 1000 cycles,
+      # and a third of it at 3000, DOSBox's default. A figure, not a bound:
+      # speed is measured, not asserted.
+      # The changes: the menu, the topic, the steps, the menu again, the end.
+      fig=$(sed -n 's/^pace=//p' "$work/dos$i.txt" |
+        awk 'NF >= 5 {t = ($(NF - 2) - $2) / 16
+             printf "%.2f ticks a step at 1000 cycles: at most %.0f ms at 3000", t, t * 54.9 / 3}')
+      [ -n "$fig" ] || { echo "FAIL $name: no steps recorded"; failed=1; continue; }
+      ;;
+    says)
+      # The rows joined: a long line goes on in the next row.
+      if ! sed -n '/^--- text/,/^--- attr/p' "$work/dos$i.txt" | tr -d '\n' | grep -qF "${says[$name]}"; then
+        echo "FAIL $name: the screen does not say \"${says[$name]}\""
+        failed=1
+        continue
+      fi
+      ;;
+    pace)
+      # The ticks of the changes before the key, counted from the first
+      # picture: the start's own time is the CPU's (and DOSBox samples at
+      # the end of a tick what the virtual PC shows at its start).
+      snaps=()
+      for t in $(seq 0 $((pace_ticks - 1))); do snaps+=(--snap "$t"); done
+      want=$("$vpc" --cursor 0,0 "${env_args[@]}" --files "$drive" --input "wait:$pace_ticks key:x" \
+        "${snaps[@]}" "$prog" "${argv[@]}" |
+        awk '/^--- snap /{if (t != "" && s != last) {printf "%s ", t; last = s}; t = $3; s = ""; next}
+             /^(cursor|exit|ticks)=/ {next} {s = s $0 "\n"} END {if (t != "" && s != last) printf "%s ", t}' |
+        awk -v n=$pace_window '{for (i = 2; i <= NF; i++) if ($i - $1 <= n) printf "%s%s", (i > 2 ? " " : ""), $i - $1}')
+      seen=$(sed -n 's/^pace=//p' "$work/dos$i.txt" |
+        awk -v n=$pace_window '{for (i = 2; i <= NF; i++) if ($i - $1 <= n) printf "%s%s", (i > 2 ? " " : ""), $i - $1}')
+      if [ -z "$want" ] || [ "$seen" != "$want" ]; then
+        echo "FAIL $name: the picture changed at the ticks"
+        echo "  $seen"
+        echo "  and on the virtual PC at"
+        echo "  $want"
+        failed=1
+        continue
+      fi
+      fig="changes at $seen"
+      ;;
     end | text | ran)
       "$vpc" --cursor 0,0 "${env_args[@]}" "${at[@]}" --files "$drive" --input "$events" \
         --dump text --dump attr "$prog" "${argv[@]}" | grep -v '^ticks=' > "$work/vpc$i.txt"
@@ -202,6 +362,16 @@ for c in "${cases[@]}"; do
         failed=1
         continue
       fi
+      ;;
+    countdown:*)
+      range=${compare#countdown:}
+      shown=$(sed -n '/^--- snap text/,/^--- snap attr/p' "$work/dos$i.txt" | grep -oE '<[ 0-9]+>' | head -1 | tr -d '<> ')
+      if [ -z "$shown" ] || [ "$shown" -lt "${range%-*}" ] || [ "$shown" -gt "${range#*-}" ]; then
+        echo "FAIL $name: the waiting screen shows the countdown [$shown], not ${range%-*} to ${range#*-}"
+        failed=1
+        continue
+      fi
+      fig="countdown $shown${fig:+, $fig}"
       ;;
     snap)
       if ! grep -q '^--- snap text' "$work/dos$i.txt"; then

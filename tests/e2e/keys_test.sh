@@ -60,9 +60,9 @@ row=24
 e2e_keys Enter
 e2e_expect_rc "Enter ends the key-code help with 0" 0
 # The row below the last prompt, which is the last row itself here: the
-# kit keeps the cursor on the screen.
-e2e_expect_eq "the cursor below the last prompt, kept on the screen" "0 24" "$(e2e_cursor)"
-e2e_expect_match "the last prompt stays" '^ {8}Press the key' "$(e2e_row "$row")"
+# terminal scrolls one line, so the script's next output does not land on it.
+e2e_expect_eq "the cursor below the last prompt, on a line of its own" "0 24" "$(e2e_cursor)"
+e2e_expect_match "the last prompt stays" '^ {8}Press the key' "$(e2e_row $((row - 1)))"
 e2e_expect_tty_restored "key-code help"
 
 # Away from the bottom, Enter leaves the cursor on the row below the prompt.

@@ -29,7 +29,9 @@
 # Reading the screen: e2e_capture / e2e_capture_e (with colours), e2e_row N,
 # e2e_cursor, e2e_pane '#{format}', e2e_cell ROW COL ("CHAR|FG|BG|BLINK" from
 # capture -e), e2e_wait_row N REGEX, e2e_row_changes N (an animation moves),
-# e2e_capture_changed PREVIOUS (the screen after a key took effect).
+# e2e_capture_changed PREVIOUS (the screen after a key took effect),
+# e2e_wait_match REGEX [NOT] (a match on screen, e.g. a countdown that moved on),
+# e2e_expect_countdown_moves DESCRIPTION REGEX.
 # Programs run from e2e_exec can be signalled: e2e_signal TERM.
 # A pane's current folder, $E2E_CWD, starts empty; e2e_new_work then
 # e2e_start -w lets a test put files there first.
@@ -277,6 +279,37 @@ e2e_wait_row() {
         fi
         sleep 0.05
     done
+}
+
+# e2e_wait_match REGEX [NOT [SECONDS]]: waits until the screen holds a match of
+# REGEX (grep -E) other than NOT, and prints the first such match.
+e2e_wait_match() {
+    local re=$1 not=${2-} limit=${3:-$E2E_TIMEOUT} now
+    local end=$(($(date +%s) + limit))
+    while :; do
+        now=$(e2e_capture | grep -m1 -oE -- "$re")
+        if [ -n "$now" ] && [ "$now" != "$not" ]; then
+            printf '%s\n' "$now"
+            return 0
+        fi
+        if [ "$(date +%s)" -gt "$end" ]; then
+            e2e_fail "screen shows /$re/ (other than [$not]) within ${limit}s"
+            return 1
+        fi
+        sleep 0.05
+    done
+}
+
+# e2e_expect_countdown_moves DESCRIPTION REGEX: a countdown on screen (REGEX
+# matches its line) moves on, and only its digits change.
+e2e_expect_countdown_moves() {
+    local first later
+    if first=$(e2e_wait_match "$2") && later=$(e2e_wait_match "$2" "$first"); then
+        e2e_expect_eq "$1: only the digits changed ([$first], then [$later])" \
+            "$(tr 0-9 '#' <<< "$first")" "$(tr 0-9 '#' <<< "$later")"
+    else
+        e2e_fail "$1: the countdown moves on"
+    fi
 }
 
 # e2e_row_changes ROW [SECONDS]: true when row ROW shows something else

@@ -6,6 +6,8 @@
 # error when there is no terminal.
 . "$(dirname "$0")/lib.sh"
 e2e_init "$1"
+# The project's version, which ctest passes in.
+: "${KLIV_E2E_VERSION:?the project version (ctest sets it)}"
 
 # The answers read through $(...) or a file hold only the answer line when
 # the terminal host keeps its console writes (the blanks that erase the
@@ -101,7 +103,7 @@ for p in kliv minipause adscreen; do
     e2e_wait_for all-done
     screen=$(e2e_capture)
     e2e_expect_eq "$p --help: exit 0 three ways, the version line on the screen, nothing else" \
-        "a=0|b=0|c=0|$p 0.2.0|all-done" "$(printf '%s\n' "$screen" | grep -v -e '^ *$' -e '^old' | paste -sd '|' -)"
+        "a=0|b=0|c=0|$p $KLIV_E2E_VERSION|all-done" "$(printf '%s\n' "$screen" | grep -v -e '^ *$' -e '^old' | paste -sd '|' -)"
     olds=$(printf '%s\n' "$screen" | grep -c '^old')
     e2e_expect_eq "$p --help: the earlier output above stays intact" \
         "$(seq -f 'old%075g' $((31 - olds)) 30 | paste -sd '|' -)" \
@@ -111,7 +113,7 @@ for p in kliv minipause adscreen; do
     e2e_expect "$p --help: the same text with no terminal" cmp -s "$E2E_CWD/help.file" "$E2E_CWD/help.none"
     e2e_expect_eq "$p --help: nothing on standard error" "" "$(cat "$E2E_CWD/err.none")"
     e2e_expect_eq "$p --help: no escape sequence in the text" "" "$(grep -c $'\033' "$E2E_CWD/help.file" | grep -v '^0$')"
-    e2e_expect_eq "$p --version: one line" "$p 0.2.0" "$(cat "$E2E_CWD/version.file")"
+    e2e_expect_eq "$p --version: one line" "$p $KLIV_E2E_VERSION" "$(cat "$E2E_CWD/version.file")"
     e2e_expect_tty_restored "$p --help"
 done
 

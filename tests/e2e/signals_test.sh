@@ -7,8 +7,8 @@
 e2e_init "$1"
 
 # PROGRAM | what it shows while it waits | how it is ended | exit status.
-# minipause polls the keyboard as the BIOS does, and adscreen reads it without
-# the break check, so Ctrl-C is a key to them.
+# minipause and adscreen have no break handling of their own: on a terminal
+# Ctrl-C ends them as the interrupt ends any program (128 + SIGINT).
 while IFS='|' read -r prog shows how want; do
     e2e_start "e2e_exec $prog"
     e2e_wait_for "$shows"
@@ -25,14 +25,14 @@ kliv|Press|HUP|129
 kliv|Press|QUIT|131
 kliv /W31 /Z8 Hello|Hello|TERM|143
 kliv '/K??'|Press the key|HUP|129
-minipause|Press|C-c|0
+minipause|Press|C-c|130
 minipause|Press|TERM|143
 adscreen|press any key|TERM|143
 adscreen|press any key|HUP|129
 kliv|Press|SEGV|139
 kliv '/K??'|Press the key|C-c|200
 kliv '/C?'|Color Help|C-c|200
-adscreen|press any key|C-c|21
+adscreen|press any key|C-c|130
 kliv '/E(' x|press any key|C-c|200
 EOF
 
@@ -66,18 +66,18 @@ e2e_type "stty -g > $w/stopped"
 e2e_wait_file "$w/stopped"
 e2e_expect_eq "stopped: the terminal's modes are the shell's again" "$(cat "$w/before")" "$(cat "$w/stopped")"
 e2e_type 'fg'
-# The picture comes back on its own row (2, below the two command lines)
-# and animates on.
-e2e_wait_row 2 '\.{4}'
+# The picture is drawn anew on a fresh row below what the shell wrote
+# meanwhile (row 8, under fg's "kliv Paused here") and animates on.
+e2e_wait_row 8 '\.{4}'
 e2e_wait_pane '#{cursor_flag}' 0
 e2e_expect_eq "after fg kliv hides the cursor again" 0 "$(e2e_pane '#{cursor_flag}')"
-e2e_expect "after fg the prompt scrolls on" e2e_row_changes 2
+e2e_expect "after fg the prompt scrolls on" e2e_row_changes 8
+e2e_expect_eq "after fg the old rows hold no picture" "" "$(e2e_row 2 | tr -d ' ')"
 e2e_keys x
 # The shell wrote below the picture while kliv was stopped: its next prompt
 # comes below all that (row 8, under fg's "kliv Paused here"), not over it.
 # Wait for that prompt before typing.
 e2e_wait_row 8 '^\$ *$'
-e2e_expect_eq "kliv blanked its prompt row" "" "$(e2e_row 2 | tr -d ' ')"
 e2e_expect_eq "the shell's lines stay readable" "[1]+  Stopped                 kliv Paused here|\$ fg|kliv Paused here" \
     "$(for r in 4 6 7; do e2e_row $r | sed 's/ *$//'; done | paste -sd '|' -)"
 e2e_type "echo \"rc=\$?\" > $w/rc; stty -g > $w/after"

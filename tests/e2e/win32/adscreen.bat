@@ -1,7 +1,7 @@
 @echo off
 echo Earlier output
 echo The row above the advertisement
-constate > state.before
+call state before
 adscreen
 call record adscreen
-constate > state.after
+call state after

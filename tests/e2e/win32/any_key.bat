@@ -1,7 +1,7 @@
 @echo off
 echo Earlier output
 echo The row above kliv's prompt
-constate > state.before
+call state before
 kliv
 call record any_key
-constate > state.after
+call state after

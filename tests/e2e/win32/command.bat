@@ -1,7 +1,7 @@
 @echo off
 echo Earlier output
 echo The row above kliv's prompt
-constate > state.before
+call state before
 kliv "/E(echo hi from cmd)" /T2
 call record command
-constate > state.after
+call state after

@@ -1,10 +1,10 @@
 @echo off
 echo Earlier output
 echo The row above kliv's prompt
-constate > state.before
+call state before
 set KLIV_SPEAKER=wav:beep.wav
 start /b press Pres C-c
 kliv
 call record ctrl_c
-constate > state.after
+call state after
 echo the script goes on>> results.txt

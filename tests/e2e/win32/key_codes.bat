@@ -1,6 +1,6 @@
 @echo off
 for /L %%i in (1,1,30) do echo Earlier output %%i
-constate > state.before
+call state before
 kliv /K??
 call record key_codes
-constate > state.after
+call state after

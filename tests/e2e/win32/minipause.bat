@@ -1,7 +1,7 @@
 @echo off
 echo Earlier output
 echo The row above minipause's prompt
-constate > state.before
+call state before
 minipause
 call record minipause
-constate > state.after
+call state after

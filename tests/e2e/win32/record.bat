@@ -10,6 +10,8 @@ if errorlevel 154 goto other
 if errorlevel 153 goto c153
 if errorlevel 79 goto other
 if errorlevel 78 goto c78
+if errorlevel 28 goto other
+if errorlevel 27 goto c27
 if errorlevel 22 goto other
 if errorlevel 21 goto c21
 if errorlevel 3 goto other
@@ -31,6 +33,9 @@ echo %1 code=153>> results.txt
 goto end
 :c78
 echo %1 code=78>> results.txt
+goto end
+:c27
+echo %1 code=27>> results.txt
 goto end
 :c21
 echo %1 code=21>> results.txt

@@ -3,7 +3,7 @@ rem Standard output redirected: the console writes stay on the console;
 rem only what a command run by the program writes goes into the file.
 echo Earlier output
 echo The row above kliv's prompt
-constate > state.before
+call state before
 kliv > keyed.txt
 call record keyed
 kliv /T1 > log.txt
@@ -15,4 +15,4 @@ kliv --exec "echo two  words" --timeout=1 > exec_log.txt
 call record exec_log
 kliv --keys=YN --default=n --timeout=1 --print > answer.txt
 call record answer
-constate > state.after
+call state after

@@ -21,6 +21,10 @@ done
 command -v wine > /dev/null 2>&1 || { echo "win32: wine is not installed" >&2; exit 2; }
 command -v tmux > /dev/null 2>&1 || { echo "win32: tmux is not installed" >&2; exit 2; }
 
+# The version the build was made with, as --version prints it.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || { echo "win32: no project version in $build/CMakeCache.txt" >&2; exit 2; }
+
 # The speaker stays silent (a case that listens records it to a WAV file).
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all KLIV_SPEAKER=off
 E2E_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/kliv-wine.XXXXXX") || exit 2
@@ -37,7 +41,11 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 # The prefix is made (or brought up to date) on its first start, which takes
-# a while: wait for that once, here, before any case counts its time.
+# a while: wait for that once, here, before any case counts its time. The
+# server then stays up until the end, so no case starts while the server of
+# the one before is shutting down.
+wineserver -k > /dev/null 2>&1
+wineserver -p || { echo "win32: the Wine server does not start" >&2; exit 2; }
 wine cmd /c echo ready > "$E2E_ROOT/ready" 2> /dev/null
 grep -q ready "$E2E_ROOT/ready" || { echo "win32: Wine does not start" >&2; exit 2; }
 e2e_tmux new-session -d -s keep -x 80 -y 25 "exec sleep 86400" || { echo "win32: tmux cannot start" >&2; exit 2; }
@@ -55,16 +63,21 @@ start() {
     mkdir -p "$E2E_WORK"
     cp "$build"/kliv.exe "$build"/minipause.exe "$build"/adscreen.exe "$build"/KLIV.HLP \
        "$build"/e2e-tools/press.exe "$build"/e2e-tools/constate.exe "$build"/e2e-tools/noenv.exe \
-       "$here/record.bat" "$bat.bat" "$E2E_WORK/"
+       "$here/record.bat" "$here/state.bat" "$bat.bat" "$E2E_WORK/"
     e2e_end
     E2E_SESSION="w$seq"
     e2e_tmux new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
         "cd '$E2E_WORK' && env $pane_env wine cmd /c $(basename "$bat").bat $*; echo \"rc=\$?\" > '$E2E_WORK/cmd.rc'; exec sleep 3600"
 }
 
-# finished: waits until cmd has ended.
+# finished: waits until cmd has ended. A program that Wine could not start
+# at all shows as a command cmd cannot recognize: that is said in so many
+# words, since the case's own checks would only see its effects.
 finished() {
     e2e_wait_file "$E2E_WORK/cmd.rc" || { e2e_fail "cmd ends within ${E2E_TIMEOUT}s"; return 1; }
+    local unknown
+    unknown=$(e2e_capture | grep -o "Can't recognize '[^']*'")
+    [ -z "$unknown" ] || e2e_fail "$CASE: Wine could not start a program: $unknown"
 }
 
 # expect_results TEXT: results.txt holds exactly TEXT (lines; trailing blanks dropped).
@@ -81,7 +94,9 @@ expect_console_back() {
     if [ -n "$before" ] && [ "$before" = "$after" ]; then
         e2e_ok "$CASE: console modes and cursor given back ($after)"
     else
-        e2e_fail "$CASE: console modes and cursor given back: before [$before], after [$after]"
+        local err
+        err=$(cat "$E2E_WORK"/state.*.err 2> /dev/null | tr -d '\r')
+        e2e_fail "$CASE: console modes and cursor given back: before [$before], after [$after]${err:+ ($err)}"
     fi
 }
 
@@ -112,6 +127,21 @@ CASE=f3
 start f3
 e2e_wait_for "F3 to go on" && e2e_keys F3
 finished && expect_results "f3 code=153" && expect_console_back
+
+CASE=plain_words
+start plain_words
+# A command line with no quote is split by the program itself: the file
+# named after a tab, with a backslash in its path, and the key list after a
+# run of blanks.
+e2e_wait_for "words from a file" && e2e_keys F3
+finished && expect_results "plain_words code=153" && expect_console_back
+
+CASE=f3_static
+start f3_static
+# A key passed over and F3 typed at once: the standing wait takes the
+# first, and the second, already in the buffer, ends it.
+e2e_wait_for "F3 to go on" && e2e_keys x F3
+finished && expect_results "f3_static code=153"
 
 CASE=ctrl_c
 start ctrl_c
@@ -160,9 +190,9 @@ usage code=2
 minipause code=0
 adscreen code=0
 usage_console code=2" && expect_console_back
-e2e_expect_eq "shell_answers: kliv --version > file" "kliv 0.2.0<CR>" "$(bytes version.txt)"
-e2e_expect_eq "shell_answers: minipause --version > file" "minipause 0.2.0<CR>" "$(bytes minipause.txt)"
-e2e_expect_eq "shell_answers: adscreen --version > file" "adscreen 0.2.0<CR>" "$(bytes adscreen.txt)"
+e2e_expect_eq "shell_answers: kliv --version > file" "kliv $version<CR>" "$(bytes version.txt)"
+e2e_expect_eq "shell_answers: minipause --version > file" "minipause $version<CR>" "$(bytes minipause.txt)"
+e2e_expect_eq "shell_answers: adscreen --version > file" "adscreen $version<CR>" "$(bytes adscreen.txt)"
 e2e_expect_eq "shell_answers: kliv --help > file: the usage text" \
     "Usage: kliv [OPTION]... [--] [TEXT]...<CR>" "$(bytes help.txt | cut -d'|' -f1)"
 e2e_expect_eq "shell_answers: the help's examples are a batch file's" "1 0" \
@@ -193,6 +223,24 @@ e2e_expect_eq "redirected: the command's output, and only it, in the file" \
 e2e_expect_eq "redirected: nothing on standard error" "" "$(bytes command_err.txt)"
 e2e_expect_eq "redirected: --exec with a quoted command" "two  words<CR>" "$(bytes exec_log.txt)"
 e2e_expect_eq "redirected: --print's answer alone in the file" "N<CR>" "$(bytes answer.txt)"
+
+# The next output after the program is on a line of its own, below
+# everything that stays: the earlier lines and the message stay whole (the
+# message itself takes the row above the cursor, as the echoed command's).
+CASE=next_echo
+start next_echo
+finished && expect_results "next_echo code=1
+next_message code=0"
+e2e_expect_eq "next_echo: the lines after the programs" \
+    "Earlier output|This is a long line of earlier output|short                            ....Backup....|Copying" \
+    "$(e2e_capture | sed 's/^ *//;s/ *$//' | grep -v '^$' | paste -sd '|' -)"
+
+CASE=print_loop
+start print_loop
+finished && expect_results "print_loop code=0"
+e2e_expect_eq "print_loop: the answer's line is whole" \
+    "Earlier output|A line of earlier output that is rather long|answer=[Y] errorlevel=0" \
+    "$(e2e_capture | sed 's/^ *//;s/ *$//' | grep -v '^$' | paste -sd '|' -)"
 
 CASE=env_path
 start env_path
@@ -278,6 +326,23 @@ e2e_expect_screen "escaped: on the console the CSI shows as text" "kliv: unknown
 no_red() { ! e2e_capture_e | grep -q $'\e\\[[0-9;]*31m'; }
 e2e_expect "escaped: and colours nothing" no_red
 
+CASE=countdown_keys
+start countdown_keys
+# The standing countdown moves on, its digits alone; Enter takes the default.
+row='Delete\? \(y/N\) - no in [0-9]+ s'
+e2e_expect_countdown_moves "countdown_keys: standing" "$row"
+e2e_keys Enter
+# The scrolling one changes in view; Esc of the list answers.
+text='Esc gives 27, [0-9]+ s left'
+if seen=$(e2e_wait_match "$text") && now=$(e2e_wait_match "$text" "$seen"); then
+    e2e_ok "countdown_keys: the scrolling countdown changes ([$seen], then [$now])"
+else
+    e2e_fail "countdown_keys: the scrolling countdown changes"
+fi
+e2e_keys Escape
+finished && expect_results "enter_default code=78
+esc code=27" && expect_console_back
+
 # --- the example batch files ------------------------------------------------------
 examples=$here/../../../examples
 
@@ -286,6 +351,13 @@ start "$examples/yes_no"
 e2e_wait_for "Overwrite report.txt (y o" && e2e_keys y
 e2e_wait_for "Overwriting report.txt." && e2e_ok "yes_no.bat: y overwrites"
 finished && e2e_expect "yes_no.bat: report.txt written" test -s "$E2E_WORK/report.txt"
+
+CASE=timed_yes_no.bat
+start "$examples/timed_yes_no" 30
+# Enter takes the default, N, while the countdown runs.
+e2e_wait_match 'No in [0-9]+ s' > /dev/null && e2e_keys Enter
+e2e_wait_for "Keeping the old logs." && e2e_ok "timed_yes_no.bat: Enter keeps the logs"
+finished
 
 CASE=menu.bat
 start "$examples/menu"

@@ -1,7 +1,7 @@
 @echo off
 rem The answers for the script, on its own output and error: nothing drawn.
 echo Earlier output
-constate > state.before
+call state before
 kliv --version > version.txt
 call record version
 kliv --help > help.txt
@@ -14,5 +14,5 @@ adscreen --version > adscreen.txt
 call record adscreen
 kliv --timout=3
 call record usage_console
-constate > state.after
+call state after
 echo Done

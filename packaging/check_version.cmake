@@ -1,0 +1,36 @@
+# cmake -DVERSION=x.y.z -DSOURCE=. -P check_version.cmake
+# Where the tree writes the version out, it is the project's: the change
+# log's newest entry, the manual pages' headers and version lines, and the
+# README's --version line and package names.
+set(failed 0)
+function(expect_version file regex)
+  file(STRINGS ${SOURCE}/${file} hits REGEX "${regex}")
+  if(NOT hits)
+    message(SEND_ERROR "${file}: nothing matches ${regex}")
+    set(failed 1 PARENT_SCOPE)
+  endif()
+  foreach(hit ${hits})
+    string(REGEX MATCHALL "[0-9]+\\.[0-9]+\\.[0-9]+" versions "${hit}")
+    foreach(v ${versions})
+      if(NOT v STREQUAL VERSION)
+        message(SEND_ERROR "${file}: version ${v}, not ${VERSION}: ${hit}")
+        set(failed 1 PARENT_SCOPE)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# The newest entry is the first line of the change log.
+file(STRINGS ${SOURCE}/packaging/changelog first LIMIT_COUNT 1)
+if(NOT first MATCHES "^kliv \\(${VERSION}\\) ")
+  message(SEND_ERROR "packaging/changelog: the newest entry is not ${VERSION}: ${first}")
+  set(failed 1)
+endif()
+foreach(page kliv minipause adscreen)
+  expect_version(man/${page}.1 "^\\.TH |${page} [0-9]+\\.[0-9]+\\.[0-9]+")
+endforeach()
+expect_version(README.md "kliv [0-9]+\\.[0-9]+\\.[0-9]+|kliv[-_][0-9]+\\.[0-9]+\\.[0-9]+[-_]")
+if(failed)
+  message(FATAL_ERROR "the version is not ${VERSION} everywhere")
+endif()
+message(STATUS "version ${VERSION} in the change log, the manual pages and the README")
