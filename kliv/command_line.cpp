@@ -56,7 +56,8 @@ void append_dos(command_line& cl, const char* text)
 }
 
 // The switch of a long option, with its value, as one blank-led word.
-void append_switch(command_line& cl, const long_option& o, const char* value, const char* spelled)
+void append_switch(command_line& cl, const long_option& o, const char* value, int argument,
+                   bool value_apart)
 {
     size_t at = std::strlen(cl.dos_text) + 1;  // past the blank
     char word[dos_text_size];
@@ -83,7 +84,8 @@ void append_switch(command_line& cl, const long_option& o, const char* value, co
     append_dos(cl, word);
     // One switch per argument: the table has room for every one.
     if (cl.answer == command_answer::run && cl.spelling_count < max_arguments)
-        cl.spellings[cl.spelling_count++] = {uint16_t(at), spelled, value};
+        cl.spellings[cl.spelling_count++] = {uint16_t(at), uint8_t(argument),
+                                             uint8_t(value_apart ? 1 : 0)};
 }
 
 void add_piece(command_line& cl, piece_kind kind, const char* value, const char* spelled)
@@ -181,6 +183,7 @@ void read_command_line(command_line& cl, int argc, const char* const* argv, cons
 
     for (int i = 0; i < argc; ++i) {
         const char* a = argv[i];
+        const int typed_at = i;  // the option's own argument; i moves past a value apart
         if (cl.answer != command_answer::run)
             return;
         if (!starts_with_dashes(a)) {
@@ -227,7 +230,7 @@ void read_command_line(command_line& cl, int argc, const char* const* argv, cons
             return;
         case option_action::switch_text:
         case option_action::border:
-            append_switch(cl, *o, value, a);
+            append_switch(cl, *o, value, typed_at, typed_at != i);
             break;
         case option_action::display_file:
             add_piece(cl, piece_kind::display_file, value, a);
@@ -267,12 +270,18 @@ int spelled_name_length(const char* spelled)
     return equals ? int(equals - spelled) : int(std::strlen(spelled));
 }
 
-const command_spelling* spelling_at(const command_line& cl, int at)
+bool spelling_at(const command_line& cl, int at, const char*& spelled, const char*& value)
 {
-    for (int i = 0; i < cl.spelling_count; ++i)
-        if (cl.spellings[i].at == at)
-            return &cl.spellings[i];
-    return nullptr;
+    for (int i = 0; i < cl.spelling_count; ++i) {
+        const command_spelling& s = cl.spellings[i];
+        if (s.at != at)
+            continue;
+        spelled = cl.argv[s.argument];
+        const char* equals = std::strchr(spelled, '=');
+        value = s.value_apart ? cl.argv[s.argument + 1] : equals ? equals + 1 : nullptr;
+        return true;
+    }
+    return false;
 }
 
 namespace {

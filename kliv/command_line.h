@@ -29,11 +29,12 @@ struct command_piece {
 };
 
 // A switch of dos_text that came from a long option: where its "/" stands
-// and the option as the user typed it, so that a message names it so.
+// and the argument the user typed it as, so that a message names it so.
+// Four bytes: a DOS program keeps one for every argument.
 struct command_spelling {
     uint16_t at;          // the offset of the switch's "/" in dos_text
-    const char* spelled;  // "--colour=300", or "--colour" with the value apart
-    const char* value;    // the value as typed (nullptr: none)
+    uint8_t argument;     // argv[argument]: "--colour=300", or "--colour"
+    uint8_t value_apart;  // 1: the value is the next argument
 };
 
 constexpr int dos_text_size = 256;  // the Hold Buffer's size
@@ -91,7 +92,9 @@ extern command_line run_command_line;
 
 // The long option typed for the switch whose "/" stands at that offset of
 // dos_text; nullptr when the switch was typed in its DOS form.
-const command_spelling* spelling_at(const command_line& cl, int at);
+// spelled is the argument ("--colour=300" or "--colour"), value the value as
+// typed (nullptr: none).
+bool spelling_at(const command_line& cl, int at, const char*& spelled, const char*& value);
 
 // First thing of a run: reads the machine's arguments (or the command tail
 // split at blanks where the machine has only the tail); help, the version and

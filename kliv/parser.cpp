@@ -505,9 +505,11 @@ void parse_switch(pc::machine& m, uint16_t& pos)
 
     int letter = upper(option_char(pos));
     if (letter_spelling* own = spelling_of(letter)) {
-        const command_spelling* typed =
-            pos > tail_start ? spelling_at(run_command_line, pos - 1 - tail_start) : nullptr;
-        *own = typed ? letter_spelling{typed->spelled, typed->value} : letter_spelling{};
+        letter_spelling typed{};
+        if (pos <= tail_start ||
+            !spelling_at(run_command_line, pos - 1 - tail_start, typed.spelled, typed.value))
+            typed = letter_spelling{};
+        *own = typed;
     }
     switch (letter) {
     case 'A':
