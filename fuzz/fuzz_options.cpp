@@ -2,6 +2,11 @@
 // the walk over KLIV and the command tail, every switch, the key list, the
 // prompt text's trim and expansion, and then the layout and the wait that the
 // options chose, ended by scripted events or by the run's tick limit.
+// Most inputs make a short run: they stop at the first step of the prompt's
+// wait, where the options have all been read and the picture drawn, on a
+// screen of at most 50x132 and with the first cheap_events events; one input
+// in full_run_share runs whole, with every event, on its own screen (the
+// choice is a hash of the input, so an input always runs the same way).
 //
 // Input: four set-up bytes, then fields cut at NUL bytes:
 //   byte 0   screen: 25x80, 43x80, 50x80, 5x20, 100x300, 30x132 (value % 6);
@@ -22,6 +27,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
+#include "hosts/common/timer.h"
 #include "kliv/kliv.h"
 
 namespace {
@@ -30,6 +36,32 @@ struct screen_size {
     int rows, cols;
 };
 constexpr screen_size sizes[] = {{25, 80}, {43, 80}, {50, 80}, {5, 20}, {100, 300}, {30, 132}};
+
+// One input in this many runs whole; the others stop at the wait's first step.
+constexpr uint32_t full_run_share = 8;
+constexpr uint32_t full_run_limit = 800;   // ticks
+constexpr uint32_t short_run_limit = 400;  // ticks: a help screen's waits, some warnings
+constexpr size_t cheap_events = 24;
+constexpr int big_screen = 4;  // 100x300: a short run takes 25x80 instead
+
+uint32_t input_hash(const uint8_t* data, size_t size)
+{
+    uint32_t h = 2166136261u;  // FNV-1a
+    for (size_t i = 0; i < size; i++)
+        h = (h ^ data[i]) * 16777619u;
+    return h;
+}
+
+// The start as kliv runs it (options, /E(), the prompt text), then the
+// prompt with the run's limit one tick ahead: the layout, the frame and the
+// wait's first step.
+void run_to_first_step(pc::machine& pm)
+{
+    auto& m = static_cast<vpc::virtual_pc&>(pm);
+    kliv::run_start(m);
+    m.set_limit(uint32_t(m.pit_counts() / hosts::tick_counts) + 1);
+    kliv::run_prompt(m);
+}
 
 void prepare_files()
 {
@@ -58,8 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         setup[i] = data[i];
     std::vector<std::string> f = fuzz::split_fields(data + n, size - n, 4);
 
+    bool full = input_hash(data, size) % full_run_share == 0;
     vpc::config c = fuzz::base_config();
-    const screen_size& s = sizes[(setup[0] & 0x7F) % 6];
+    int size_index = (setup[0] & 0x7F) % 6;
+    const screen_size& s = sizes[!full && size_index == big_screen ? 0 : size_index];
     c.rows = s.rows;
     c.cols = s.cols;
     c.mono = (setup[0] & 0x80) != 0;
@@ -87,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::set_dos_memory(c);
     }
     c.tail = f[0];
-    c.input = fuzz::events_from(f[2]);
+    c.input = fuzz::events_from(full ? f[2] : f[2].substr(0, cheap_events));
     if (c.input.empty()) {
         c.input = fuzz::events_from("\x14");
         vpc::event enter;
@@ -95,12 +129,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         enter.key = pc::keys::enter;
         c.input.push_back(enter);
     }
-    c.limit = 800;
+    c.limit = full ? full_run_limit : short_run_limit;
     fuzz::write_scratch("F", f[3]);
     fuzz::write_scratch("J", f[3]);
 
     vpc::virtual_pc m(c);
-    vpc::result r = m.run(kliv::run);
+    vpc::result r = m.run(full ? kliv::run : run_to_first_step);
     if (!r.stopped && !fuzz::kliv_exit_code_known(r.exit_code))
         fuzz::finding(("kliv ended with exit code " + std::to_string(r.exit_code)).c_str(), &m);
     return 0;

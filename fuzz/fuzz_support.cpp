@@ -175,8 +175,10 @@ std::vector<vpc::event> events_from(const std::string& bytes, bool keys_only)
 
 bool kliv_exit_code_known(int code)
 {
-    // 2: a usage error of the shell interface (an unknown long option).
-    return code == 0 || code == 1 || code == 2 || code == 3 || (code >= 33 && code <= 126) ||
+    // 2: a usage error of the shell interface (an unknown long option); 4:
+    // --print's answer could not be written.
+    return code == 0 || code == 1 || code == 2 || code == 3 || code == 4 ||
+           (code >= 33 && code <= 126) ||
            (code >= 151 && code <= 162) || code == 200 || code == 201 || code == 202;
 }
 

@@ -46,7 +46,7 @@ pc::key_code key_for(uint8_t b);
 // is a key (key_for). Keys only (no waits, breaks or clicks) with keys_only.
 std::vector<vpc::event> events_from(const std::string& bytes, bool keys_only = false);
 
-// The exit codes kliv ends with: 0, 1, 3, 33-126, 151-162, 200, 201, 202.
+// The exit codes kliv ends with: 0-4, 33-126, 151-162, 200, 201, 202.
 bool kliv_exit_code_known(int code);
 
 // Reports a broken property (with the text of the program's screen) and aborts.

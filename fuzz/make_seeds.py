@@ -8,7 +8,8 @@ Seeds come from the cases the tests and the switch tables use: command lines
 display and tune files with the awkward spots of a text read, environment
 blocks, help libraries packed by the build's hlpwrite (KLIV.HLP and a
 one-screen library), terminal frames and terminal input, and conventional
-memory with good and broken chains of memory control blocks. The input layout of each target is in its source.
+memory with good and broken chains of memory control blocks, command lines as
+the shell hands them over, and console key events. The input layout of each target is in its source.
 """
 import os
 import re
@@ -286,6 +287,45 @@ def menviron():
     put("menviron", "handed_full", menviron_seed(16, 256, ["V=" + "v" * 1000] * 40, [], ["V"]))
 
 
+# --- long_options --------------------------------------------------------------
+def long_options():
+    lines = [
+        [], ["--help"], ["--version"], ["--timeout=30", "--", "Backup done at $t"],
+        ["--keys=YN", "--default=N", "--print", "--timeout", "10", "--", "Delete (Y/N)?"],
+        ["--colour=14", "--border=5", "--window=31", "--shadow=8", "hi"],
+        ["--border=0", "--border=-0", "--border=007"], ["--until=14:30:*", "--at=3,70"],
+        ["--file=/etc/hosts", "--tune", "tune.txt", "--exec=echo (hi)", "x"],
+        ["--default=F3", "--keys=[F3]"], ["--default=Q"], ["--print=1"], ["--timeout"],
+        ["--nosuch"], ["--timeout=1x"], ["/T5", "--", "/C14 is text"], ["--", "--"],
+        ["--x\x1b]52;c;SGVsbG8\x07"], ["--colour=\x9b31m"], ["--static", "--message", "--quiet"],
+    ]
+    for n, words in enumerate(lines):
+        data = b"\0" + b"\0".join(w.encode("latin-1") for w in words)
+        put("long_options", "args%03d" % n, data)
+    put("long_options", "kliv_keys", b"\x01/KYN\0--default=Y")
+    put("long_options", "many", b"\0" + b"\0".join([b"--print"] * 130))
+
+
+# --- keymap ----------------------------------------------------------------------
+def keymap():
+    def press(vk, scan, ch, state):
+        return bytes([vk & 255, vk >> 8, scan & 255, scan >> 8, ch & 255, ch >> 8,
+                      state & 255, (state >> 8) & 255, (state >> 16) & 255, state >> 24])
+    shift, lctrl, lalt, enhanced, numlock = 0x10, 0x08, 0x02, 0x100, 0x20
+    put("keymap", "letters", press(0x41, 0x1E, ord("a"), 0) + press(0x41, 0x1E, ord("A"), shift))
+    put("keymap", "fkeys", b"".join(press(0x70 + i, 0x3B + i, 0, st)
+                                     for i in range(12) for st in (0, shift, lctrl, lalt)))
+    put("keymap", "nav", b"".join(press(vk, 0x48, 0, st) for vk in range(0x21, 0x29)
+                                  for st in (0, enhanced, lctrl, lctrl | enhanced, lalt)))
+    put("keymap", "keypad_digits", b"".join(press(vk, 0x47, ord("7"), numlock)
+                                            for vk in (0x24, 0x26, 0x21)))
+    put("keymap", "specials", press(0x0D, 0x1C, 13, 0) + press(0x0D, 0x1C, 13, enhanced) +
+        press(0x1B, 0x01, 27, 0) + press(0x08, 0x0E, 8, lctrl) + press(0x09, 0x0F, 9, shift) +
+        press(0x6F, 0x35, ord("/"), enhanced) + press(0x10, 0x2A, 0, shift))
+    put("keymap", "altgr_euro", press(0x45, 0x12, 0x20AC, lctrl | 0x01) +
+        press(0x51, 0x10, ord("@"), lctrl | lalt))
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -296,6 +336,8 @@ def main():
     renderer()
     key_decoder()
     menviron()
+    long_options()
+    keymap()
 
 
 main()

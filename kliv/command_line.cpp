@@ -56,8 +56,10 @@ void append_dos(command_line& cl, const char* text)
 }
 
 // The switch of a long option, with its value, as one blank-led word.
-void append_switch(command_line& cl, const long_option& o, const char* value)
+void append_switch(command_line& cl, const long_option& o, const char* value, int argument,
+                   bool value_apart)
 {
+    size_t at = std::strlen(cl.dos_text) + 1;  // past the blank
     char word[dos_text_size];
     const char* v = value ? value : "";
     if (std::strlen(v) + 8 > sizeof word) {
@@ -80,18 +82,36 @@ void append_switch(command_line& cl, const long_option& o, const char* value)
         std::snprintf(word, sizeof word, " %s%s", o.dos_form, v);
     }
     append_dos(cl, word);
+    // One switch per argument: the table has room for every one.
+    if (cl.answer == command_answer::run && cl.spelling_count < max_arguments)
+        cl.spellings[cl.spelling_count++] = {uint16_t(at), uint8_t(argument),
+                                             uint8_t(value_apart ? 1 : 0)};
 }
 
-void add_piece(command_line& cl, piece_kind kind, const char* value)
+void add_piece(command_line& cl, piece_kind kind, const char* value, const char* spelled)
 {
     if (cl.piece_count >= max_pieces) {
         fail(cl, "kliv: more than %s --file, --tune and --exec options", "16");
         return;
     }
-    cl.pieces[cl.piece_count++] = {uint16_t(std::strlen(cl.dos_text)), kind, value};
+    cl.pieces[cl.piece_count++] = {uint16_t(std::strlen(cl.dos_text)), kind, value, spelled};
 }
 
 int upper(int ch) { return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch; }
+
+// What the user typed, for a message: at most `most` bytes of it, its
+// control bytes escaped (a mistyped option must not reach the terminal as a
+// command to it).
+struct shown_text {
+    char text[4 * 64 + 1];
+    shown_text(const char* typed, size_t most)
+    {
+        size_t n = 0;
+        while (n < most && typed[n])
+            ++n;
+        pc::escape_text(typed, n, text, sizeof text, false);
+    }
+};
 
 // Whether some key list of the command line, the KLIV variable included, may
 // hold the key: every "/K" argument and every --keys value is looked through.
@@ -129,11 +149,24 @@ bool key_may_be_listed(const command_line& cl, const char* key, const char* kliv
     return look(cl.dos_text) || look(kliv_value);
 }
 
+// More arguments than a run keeps: refused whole, never cut.
+void refuse_argument_count(command_line& cl, int argc)
+{
+    char count[16], most[16];
+    std::snprintf(count, sizeof count, "%d", argc);
+    std::snprintf(most, sizeof most, "%d", max_arguments);
+    fail(cl, "kliv: %s arguments; at most %s are allowed", count, most);
+}
+
 }  // namespace
 
 void read_command_line(command_line& cl, int argc, const char* const* argv, const char* kliv_value)
 {
     cl = command_line{};
+    if (argc > max_arguments) {
+        refuse_argument_count(cl, argc);
+        return;
+    }
     cl.argc = argc;
     cl.argv = argv;
     // "-h" alone is --help, as with every other tool.
@@ -150,6 +183,7 @@ void read_command_line(command_line& cl, int argc, const char* const* argv, cons
 
     for (int i = 0; i < argc; ++i) {
         const char* a = argv[i];
+        const int typed_at = i;  // the option's own argument; i moves past a value apart
         if (cl.answer != command_answer::run)
             return;
         if (!starts_with_dashes(a)) {
@@ -166,9 +200,8 @@ void read_command_line(command_line& cl, int argc, const char* const* argv, cons
         int length = equals ? int(equals - name) : int(std::strlen(name));
         const long_option* o = find_long_option(name, length);
         if (!o) {
-            char shown[64];
-            std::snprintf(shown, sizeof shown, "%.*s", length + 2 < 60 ? length + 2 : 60, a);
-            fail(cl, "kliv: unknown option '%s'", shown);
+            fail(cl, "kliv: unknown option '%s'",
+                 shown_text(a, size_t(length + 2 < 60 ? length + 2 : 60)).text);
             return;
         }
         const char* value = equals ? equals + 1 : nullptr;
@@ -184,9 +217,8 @@ void read_command_line(command_line& cl, int argc, const char* const* argv, cons
             value = argv[++i];
         }
         if (value && !value_fits(*o, value)) {
-            char shown[64];
-            std::snprintf(shown, sizeof shown, "%.40s", value);
-            fail(cl, "kliv: bad value '%s' for option '--%s'", shown, o->name);
+            fail(cl, "kliv: bad value '%s' for option '--%s'", shown_text(value, 40).text,
+                 o->name);
             return;
         }
         switch (o->action) {
@@ -198,16 +230,16 @@ void read_command_line(command_line& cl, int argc, const char* const* argv, cons
             return;
         case option_action::switch_text:
         case option_action::border:
-            append_switch(cl, *o, value);
+            append_switch(cl, *o, value, typed_at, typed_at != i);
             break;
         case option_action::display_file:
-            add_piece(cl, piece_kind::display_file, value);
+            add_piece(cl, piece_kind::display_file, value, a);
             break;
         case option_action::tune_file:
-            add_piece(cl, piece_kind::tune_file, value);
+            add_piece(cl, piece_kind::tune_file, value, a);
             break;
         case option_action::exec:
-            add_piece(cl, piece_kind::exec, value);
+            add_piece(cl, piece_kind::exec, value, a);
             break;
         case option_action::default_key:
             cl.default_key = value;
@@ -223,12 +255,33 @@ void read_command_line(command_line& cl, int argc, const char* const* argv, cons
     if (cl.default_key) {
         bool any_list = false;
         if (!key_may_be_listed(cl, cl.default_key, kliv_value, any_list)) {
+            shown_text key(cl.default_key, 40);
             if (any_list)
-                fail(cl, "kliv: '--default=%s' is not a key of the key list", cl.default_key);
+                fail(cl, "kliv: '--default=%s' is not a key of the key list", key.text);
             else
-                fail(cl, "kliv: '--default=%s' needs a key list (--keys)", cl.default_key);
+                fail(cl, "kliv: '--default=%s' needs a key list (--keys)", key.text);
         }
     }
+}
+
+int spelled_name_length(const char* spelled)
+{
+    const char* equals = std::strchr(spelled, '=');
+    return equals ? int(equals - spelled) : int(std::strlen(spelled));
+}
+
+bool spelling_at(const command_line& cl, int at, const char*& spelled, const char*& value)
+{
+    for (int i = 0; i < cl.spelling_count; ++i) {
+        const command_spelling& s = cl.spellings[i];
+        if (s.at != at)
+            continue;
+        spelled = cl.argv[s.argument];
+        const char* equals = std::strchr(spelled, '=');
+        value = s.value_apart ? cl.argv[s.argument + 1] : equals ? equals + 1 : nullptr;
+        return true;
+    }
+    return false;
 }
 
 namespace {
@@ -299,6 +352,7 @@ void write_usage(script_writer write, void* context)
         "  200      Ctrl-C\n"
         "  201      a fatal error (a bad /E() command, the help file, memory)\n"
         "  3        the shell's environment for a $ variable was not found\n"
+        "  4        --print could not write the answer\n"
         "  2        a usage error on the command line\n"
         "\n");
     put(usage_examples);
@@ -336,7 +390,6 @@ int command_line_answer(int argc, const char* const* argv, const char* kliv_valu
 
 namespace {
 
-constexpr int max_arguments = 128;
 const char* run_arguments[max_arguments];
 // The command tail split at blanks, where the machine keeps no arguments apart.
 char tail_words[128];
@@ -368,15 +421,17 @@ void take_command_line(pc::machine& m)
     int n = m.argument_count();
     if (n < 0) {
         n = split_tail(m);
+        read_command_line(run_command_line, n, run_arguments, pc::dos_getenv(m, "KLIV"));
+    } else if (n > max_arguments) {
+        run_command_line = command_line{};
+        refuse_argument_count(run_command_line, n);
     } else {
-        if (n > max_arguments)
-            n = max_arguments;
         for (int i = 0; i < n; ++i) {
             const char* a = m.argument(i);
             run_arguments[i] = a ? a : "";
         }
+        read_command_line(run_command_line, n, run_arguments, pc::dos_getenv(m, "KLIV"));
     }
-    read_command_line(run_command_line, n, run_arguments, pc::dos_getenv(m, "KLIV"));
     int code = answer_command_line(run_command_line, pc::machine_script_writer, &m);
     if (code >= 0)
         m.exit(code);

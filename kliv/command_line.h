@@ -25,11 +25,23 @@ struct command_piece {
     uint16_t at;  // its place: an offset in dos_text
     piece_kind kind;
     const char* value;
+    const char* spelled;  // the option as typed ("--file=x" or "--file")
+};
+
+// A switch of dos_text that came from a long option: where its "/" stands
+// and the argument the user typed it as, so that a message names it so.
+// Four bytes: a DOS program keeps one for every argument.
+struct command_spelling {
+    uint16_t at;          // the offset of the switch's "/" in dos_text
+    uint8_t argument;     // argv[argument]: "--colour=300", or "--colour"
+    uint8_t value_apart;  // 1: the value is the next argument
 };
 
 constexpr int dos_text_size = 256;  // the Hold Buffer's size
 constexpr int max_pieces = 16;
 constexpr int usage_message_size = 200;
+// The most arguments a command line may have; more is a usage error.
+constexpr int max_arguments = 128;
 
 struct command_line {
     command_answer answer = command_answer::run;
@@ -40,6 +52,8 @@ struct command_line {
     char dos_text[dos_text_size] = {};
     command_piece pieces[max_pieces] = {};
     int piece_count = 0;
+    command_spelling spellings[max_arguments] = {};
+    int spelling_count = 0;
     // The arguments; those from literal_first on (after "--") are text.
     int argc = 0;
     const char* const* argv = nullptr;
@@ -69,9 +83,18 @@ void write_usage(script_writer write, void* context);
 extern const char batch_usage_examples[];
 void set_usage_examples(const char* examples);
 
+// The name of an option as typed: the text of `spelled` up to its "=".
+int spelled_name_length(const char* spelled);
+
 // --- in the run ------------------------------------------------------------
 // The command line of this run.
 extern command_line run_command_line;
+
+// The long option typed for the switch whose "/" stands at that offset of
+// dos_text; nullptr when the switch was typed in its DOS form.
+// spelled is the argument ("--colour=300" or "--colour"), value the value as
+// typed (nullptr: none).
+bool spelling_at(const command_line& cl, int at, const char*& spelled, const char*& value);
 
 // First thing of a run: reads the machine's arguments (or the command tail
 // split at blanks where the machine has only the tail); help, the version and

@@ -99,11 +99,11 @@ void append_directory(pc::machine& m, char variable)
         put_out_text("\\");
 }
 
-// n / d in tenths, to nearest with an exact half to even.
+// n / d in tenths, to nearest with an exact half up (0.05 is 0.1).
 unsigned long long tenths(unsigned long long n, unsigned long long d)
 {
     unsigned long long q = n * 10 / d, r = n * 10 % d;
-    if (2 * r > d || (2 * r == d && (q & 1)))
+    if (2 * r >= d)
         q++;
     return q;
 }
@@ -130,9 +130,9 @@ bool append_free_space(pc::machine& m, uint16_t& pos, char* work)
         (unsigned long long)d.sectors_per_cluster * d.bytes_per_sector;
     unsigned long long free_bytes = d.free_clusters * per_cluster;
     unsigned long long total_bytes = d.total_clusters * per_cluster;
-    // Kilobytes, megabytes and the share free in tenths, rounded as a
-    // formatted print rounds (to nearest, an exact half to even), counted in
-    // integers so that no floating point is needed.
+    // Kilobytes, megabytes and the share free in tenths, to nearest with a
+    // tie rounded up, as the one-decimal print of the quotient shows it;
+    // counted in integers so that no floating point is needed.
     unsigned long long free_k10 = tenths(free_bytes, 1024);
     unsigned long long free_m10 = tenths(free_bytes, 1024 * 1024);
     switch (letter) {

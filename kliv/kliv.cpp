@@ -114,27 +114,6 @@ bool default_answers()
 
 int answer_of(int code) { return code == 1 && default_answers() ? settings.default_code : code; }
 
-// --print: the answer as a line of its own on standard output (nothing on
-// it for an ending that is no key of the list); a key of the list answers
-// with exit code 0, so a script under "set -e" goes on.
-void print_answer(pc::machine& m)
-{
-    char line[8] = "\n";
-    int code = values.exit_code;
-    if (settings.key_list_given && code >= 33 && code <= 126) {
-        line[0] = char(code);
-        line[1] = '\n';
-        line[2] = 0;
-    } else if (settings.key_list_given && code >= 151 && code <= 162) {
-        std::snprintf(line, sizeof line, "F%d\n", code - 150);
-    } else if (const char* name = settings.key_list_given ? named_key_name(code) : nullptr) {
-        std::snprintf(line, sizeof line, "%s\n", name);
-    }
-    if (line[0] != '\n')
-        values.exit_code = 0;
-    m.script_write(1, line, std::strlen(line));
-}
-
 [[noreturn]] void clean_up(pc::machine& m, int c)
 {
     // Keys typed ahead are swallowed; the last look lets no time pass.
@@ -161,9 +140,7 @@ void print_answer(pc::machine& m)
     screen::set_cursor_shape(m, values.cursor_hidden, values.cursor_first_line,
                              values.cursor_last_line, 0);
     screen::set_tone(m, 0);
-    if (settings.print_answer)
-        print_answer(m);
-    end_program(m, values.exit_code & 0xFF);
+    end_program(m, values.exit_code & 0xFF);  // with --print, the answer's line
 }
 
 }  // namespace
@@ -348,7 +325,7 @@ int layout_column(pc::machine& m)
     int c = settings.prompt_col;
     if (c + n > limit) {
         if (!settings.quiet_errors)
-            range_warning(m, "/L(col)", uint16_t(c));
+            range_warning(m, "/L(col)", c);
         c = limit - n;
     }
     // The /L column names the leftmost column of the whole frame.
@@ -552,8 +529,17 @@ int check_input_end(pc::machine& m)
     bool answers_by_default = default_answers();
     m.wait_is_timed(settings.timeout_seconds != 0 || settings.wait_until_enabled ||
                     answers_by_default);
-    if (answers_by_default && m.input_ended())
-        return settings.default_code;
+    if (m.input_ended()) {
+        if (answers_by_default)
+            return settings.default_code;
+        // Nobody can answer a key list any more: the wait ends with 0, as the
+        // end of input ends it, through the clean-up (--print's line
+        // included). A list that takes Enter gets the Enter the end of input
+        // hands over first.
+        bool timed = settings.timeout_seconds != 0 || settings.wait_until_enabled;
+        if (settings.key_list_given && !timed && match_listed_key('\r', 0x1C) == no_match)
+            return 0;
+    }
     if (values.use_mouse) {
         uint32_t event = 0;
         int row = 0, col = 0;

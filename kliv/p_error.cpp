@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kliv/parser.h"
 #include "kliv/settings.h"
 #include "pc/dos.h"
 #include "screen/kit.h"
@@ -57,8 +58,46 @@ void restore_cursor(pc::machine& m, int row, int col)
 
 }  // namespace
 
+namespace {
+
+// --print: the answer as a line of its own on standard output, once, for
+// every ending (an empty line for one that is no key of the list); a key of
+// the list answers with exit code 0, so a script under "set -e" goes on. An
+// answer that cannot be written ends with an exit code of its own, and a
+// line on standard error says so.
+int print_answer(pc::machine& m, int code)
+{
+    if (!settings.print_answer)
+        return code;
+    settings.print_answer = 0;  // once
+    char line[8] = "\n";
+    if (settings.key_list_given && code >= 33 && code <= 126) {
+        line[0] = char(code);
+        line[1] = '\n';
+        line[2] = 0;
+    } else if (settings.key_list_given && code >= 151 && code <= 162) {
+        std::snprintf(line, sizeof line, "F%d\n", code - 150);
+    } else if (const char* name = settings.key_list_given ? named_key_name(code) : nullptr) {
+        std::snprintf(line, sizeof line, "%s\n", name);
+    }
+    if (line[0] != '\n')
+        code = 0;
+    if (!m.script_write(1, line, std::strlen(line))) {
+        static constexpr char lost[] = "kliv: the answer could not be written to standard output\n";
+        m.script_write(2, lost, sizeof lost - 1);
+        code = answer_not_written;
+    }
+    return code;
+}
+
+}  // namespace
+
 void end_program(pc::machine& m, int code)
 {
+    // A warning leaves nothing behind: the script's next output finds the
+    // screen as it was under the line.
+    take_back_warnings(m);
+    code = print_answer(m, code);
     m.exit(code);
     std::abort();  // the machine's exit does not come back
 }
@@ -159,6 +198,9 @@ void break_handler(pc::machine& m)
     if (values.use_mouse)
         screen::hook_mouse_events(m, 1);
     if (settings.abort_batch) {
+        // The line first: the break handed on ends the program at once.
+        take_back_warnings(m);
+        print_answer(m, 200);
         pc::dos_set_break(m, pc::break_action::default_action);
         pc::dos_raise_break(m);
     }

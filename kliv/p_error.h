@@ -19,7 +19,13 @@ enum fatal_message : int {
     msg_no_screen = 9,         // no memory for a copy of the screen's cells
 };
 
-// The normal program exit with the exit code (files closed by the machine).
+// The exit code when --print's answer could not be written.
+constexpr int answer_not_written = 4;
+
+// The normal program exit with the exit code (files closed by the machine):
+// what the warnings covered is given back, and with --print the answer's
+// line is written (the code then 0 for a key of the list, or
+// answer_not_written when the line could not be written).
 [[noreturn]] void end_program(pc::machine& m, int code);
 
 // Shows lines 1..line_count of the message in a box, waits for a key and ends

@@ -17,6 +17,7 @@
 #include "kliv/settings.h"
 #include "kliv/version.h"
 #include "pc/dos.h"
+#include "pc/script_text.h"
 #include "screen/kit.h"
 
 namespace kliv {
@@ -31,6 +32,51 @@ constexpr int star_colour = 3;     // the hour-wait marker, cyan
 // Where the command line's own text starts in the option text (after the
 // KLIV variable's value): the places of the command line's pieces count from it.
 uint16_t tail_start = 0;
+
+// The long option each switch letter was last given by (nothing: its DOS
+// form), so that a warning names the option as the user typed it.
+struct letter_spelling {
+    const char* spelled;
+    const char* value;
+};
+letter_spelling spelled_as[26];
+
+letter_spelling* spelling_of(int letter)
+{
+    return letter >= 'A' && letter <= 'Z' ? &spelled_as[letter - 'A'] : nullptr;
+}
+
+// The warnings drawn, so that what they covered is given back at the end
+// wherever the screen still shows them.
+constexpr int kept_warnings = 6;
+struct drawn_warning {
+    int16_t row, left, right;
+    uint8_t under[2 * warning_size], over[2 * warning_size];
+};
+drawn_warning drawn[kept_warnings];
+int drawn_count = 0;
+
+// What a value of the switch must be, for the warning of its long option.
+struct expectation {
+    const char* name;
+    const char* expected;
+};
+constexpr expectation expectations[] = {
+    {"/B", "0-255, -1 or -2"},
+    {"/C", "0-255 or -1"},
+    {"/W", "0-255 or -1"},
+    {"/D", "0-20"},
+    {"/G", "0-65535"},
+    {"/S", "19-15000 or 0"},
+    {"/T", "0-43200 seconds"},
+    {"/Z", "1-255"},
+    {"/O", "0-16"},
+    {"/H", "HH:MM"},
+    {"/H(hour)", "an hour 0-23 or 99"},
+    {"/H(min)", "a minute 0-59 or 99"},
+    {"/L", "ROW,COL"},
+    {"/L(col)", "a column that leaves room for the text"},
+};
 
 int upper(int ch) { return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch; }
 
@@ -105,24 +151,26 @@ uint16_t collect(uint16_t& pos, arg_class c)
 
 bool too_long_for_hold(uint16_t length) { return length > settings.hold.size - 1; }
 
+void show_warning(pc::machine& m, const char* name, int32_t value, bool cut);
+
 // The warning for an argument cut to fit: the value is the length typed.
 void warn_cut(pc::machine& m, const char* name, uint16_t length)
 {
     if (!settings.quiet_errors)
-        range_warning(m, name, length);
+        show_warning(m, name, length, true);
 }
 
-void warn(pc::machine& m, const char* name, int16_t value)
+void warn(pc::machine& m, const char* name, int32_t value)
 {
     if (!settings.quiet_errors)
-        range_warning(m, name, uint16_t(value));
+        range_warning(m, name, value);
 }
 
 // A numeric switch: its argument collected and converted.
-int16_t numeric_argument(pc::machine& m, uint16_t& pos, arg_class c, const char* name)
+int32_t numeric_argument(pc::machine& m, uint16_t& pos, arg_class c, const char* name)
 {
     uint16_t length = collect(pos, c);
-    int16_t value = decimal_value(settings.hold.text);
+    int32_t value = decimal_value(settings.hold.text);
     if (too_long_for_hold(length))
         warn_cut(m, name, length);
     return value;
@@ -133,9 +181,9 @@ int16_t numeric_argument(pc::machine& m, uint16_t& pos, arg_class c, const char*
 void attribute_switch(pc::machine& m, uint16_t& pos, int16_t& attribute, const char* name,
                       bool dots)
 {
-    int16_t v = numeric_argument(m, pos, arg_class::signed_digits, name);
+    int32_t v = numeric_argument(m, pos, arg_class::signed_digits, name);
     if (v >= 0 && v <= 255) {
-        attribute = v;
+        attribute = int16_t(v);
     } else if (v == -1) {
         attribute = current_colours();
     } else if (dots && v == -2) {
@@ -148,11 +196,11 @@ void attribute_switch(pc::machine& m, uint16_t& pos, int16_t& attribute, const c
 
 void window_switch(pc::machine& m, uint16_t& pos)
 {
-    int16_t v = numeric_argument(m, pos, arg_class::signed_digits, "/W");
+    int32_t v = numeric_argument(m, pos, arg_class::signed_digits, "/W");
     if (v == -1)
         settings.window_attribute = current_colours();
     else if (v >= 0 && v <= 254)
-        settings.window_attribute = v;
+        settings.window_attribute = int16_t(v);
     else if (v != 255)
         warn(m, "/W", v);
 }
@@ -315,21 +363,21 @@ void hour_switch(pc::machine& m, uint16_t& pos)
             }
         }
         // These two warn even in quiet mode: a wrong clock time is never silent.
-        int16_t hour = decimal_value(hour_text);
+        int32_t hour = decimal_value(hour_text);
         if ((hour >= 0 && hour <= 23) || hour == 99) {
-            settings.wait_hour = hour;
+            settings.wait_hour = int16_t(hour);
             settings.wait_until_enabled = 1;
         } else {
-            range_warning(m, "/H(hour)", uint16_t(hour));
+            range_warning(m, "/H(hour)", hour);
             settings.wait_until_enabled = 0;
             settings.wait_clock_shown = 0;
         }
-        int16_t minute = decimal_value(minute_text);
+        int32_t minute = decimal_value(minute_text);
         if ((minute >= 0 && minute <= 59) || minute == 99) {
-            settings.wait_minute = minute;
+            settings.wait_minute = int16_t(minute);
             settings.wait_until_enabled = 1;
         } else {
-            range_warning(m, "/H(min)", uint16_t(minute));
+            range_warning(m, "/H(min)", minute);
             settings.wait_until_enabled = 0;
             settings.wait_clock_shown = 0;
         }
@@ -377,12 +425,16 @@ void location_switch(pc::machine& m, uint16_t& pos)
         warn(m, "/L", decimal_value(row_text));
     } else {
         *col_text++ = 0;
-        settings.prompt_row = decimal_value(row_text);
-        settings.prompt_col = decimal_value(col_text);  // a further "," ends it
-        if (settings.prompt_row > settings.max_row) {
-            warn(m, "/L(row)", settings.prompt_row);
+        int32_t row = decimal_value(row_text);
+        // A further "," ends the column; a column past any screen is one
+        // the layout finds too far right.
+        int32_t col = decimal_value(col_text);
+        settings.prompt_col = int16_t(col > decimal_column_most ? decimal_column_most : col);
+        if (row > settings.max_row) {
+            warn(m, "/L(row)", row);
             settings.prompt_row = settings.max_row;
         } else {
+            settings.prompt_row = int16_t(row);
             settings.location_given = 1;
         }
     }
@@ -408,9 +460,9 @@ void border_switch(pc::machine& m, uint16_t& pos)
         length = 1;
     }
     length = uint16_t(length + collect(pos, arg_class::signed_digits));
-    int16_t v = decimal_value(settings.hold.text);
+    int32_t v = decimal_value(settings.hold.text);
     if (v >= 0 && v <= 16)
-        settings.border_style = v;
+        settings.border_style = int16_t(v);
     else
         warn(m, "/O", v);
     if (too_long_for_hold(length))
@@ -422,15 +474,16 @@ void dot_switch(pc::machine& m, uint16_t& pos)
     // The first character: of the argument, or the blank that ended it at once.
     uint8_t first = option_char(pos);
     uint16_t length = collect(pos, arg_class::dot);
-    int16_t v = decimal_value(settings.hold.text);
-    settings.dot_char = v > 0 ? v : int16_t(first);
+    int32_t v = decimal_value(settings.hold.text);
+    // The low 8 bits of a code are the character.
+    settings.dot_char = v > 0 ? int16_t(uint16_t(v)) : int16_t(first);
     if (too_long_for_hold(length))
         warn_cut(m, "/Y", length);
 }
 
 }  // namespace
 
-int16_t decimal_value(const char* text)
+int32_t decimal_value(const char* text)
 {
     const char* p = text;
     while (*p == ' ' || *p == '\t')
@@ -438,12 +491,10 @@ int16_t decimal_value(const char* text)
     bool negative = false;
     if (*p == '+' || *p == '-')
         negative = *p++ == '-';
-    uint16_t v = 0;
+    int32_t v = 0;
     for (; *p >= '0' && *p <= '9'; ++p)
-        v = uint16_t(v * 10u + unsigned(*p - '0'));
-    if (negative)
-        v = uint16_t(0u - v);
-    return int16_t(v);
+        v = v > (decimal_most - 9) / 10 ? decimal_most : v * 10 + (*p - '0');
+    return negative ? -v : v;
 }
 
 void parse_switch(pc::machine& m, uint16_t& pos)
@@ -453,6 +504,13 @@ void parse_switch(pc::machine& m, uint16_t& pos)
     settings.hold.pos = 0;
 
     int letter = upper(option_char(pos));
+    if (letter_spelling* own = spelling_of(letter)) {
+        letter_spelling typed{};
+        if (pos <= tail_start ||
+            !spelling_at(run_command_line, pos - 1 - tail_start, typed.spelled, typed.value))
+            typed = letter_spelling{};
+        *own = typed;
+    }
     switch (letter) {
     case 'A':
     case 'I':
@@ -481,9 +539,9 @@ void parse_switch(pc::machine& m, uint16_t& pos)
         return;
     case 'D': {
         ++pos;
-        int16_t v = numeric_argument(m, pos, arg_class::digits, "/D");
+        int32_t v = numeric_argument(m, pos, arg_class::digits, "/D");
         if (v >= 0 && v <= 20)
-            settings.scroll_delay = v;
+            settings.scroll_delay = int16_t(v);
         else
             warn(m, "/D", v);
         return;
@@ -496,10 +554,15 @@ void parse_switch(pc::machine& m, uint16_t& pos)
         ++pos;
         set_display_file(file_switch(m, pos, settings.display_file_path, "/F"));
         return;
-    case 'G':
+    case 'G': {
         ++pos;
-        settings.cycle_gap = uint16_t(numeric_argument(m, pos, arg_class::digits, "/G"));
+        int32_t v = numeric_argument(m, pos, arg_class::digits, "/G");
+        if (v >= 0 && v <= 65535)
+            settings.cycle_gap = uint16_t(v);
+        else
+            warn(m, "/G", v);
         return;
+    }
     case 'H':
         ++pos;
         hour_switch(m, pos);
@@ -522,22 +585,22 @@ void parse_switch(pc::machine& m, uint16_t& pos)
         return;
     case 'S': {
         ++pos;
-        int16_t v = numeric_argument(m, pos, arg_class::digits, "/S");
+        int32_t v = numeric_argument(m, pos, arg_class::digits, "/S");
         if (v == 0)
             settings.sound_frequency = 2000;
         else if (v >= 19 && v <= 15000)
-            settings.sound_frequency = v;
+            settings.sound_frequency = int16_t(v);
         else
             warn(m, "/S", v);
         return;
     }
     case 'T': {
         ++pos;
-        uint16_t v = uint16_t(numeric_argument(m, pos, arg_class::digits, "/T"));
-        if (v <= 43200)
-            settings.timeout_seconds = v;
+        int32_t v = numeric_argument(m, pos, arg_class::digits, "/T");
+        if (v >= 0 && v <= 43200)
+            settings.timeout_seconds = uint16_t(v);
         else
-            warn(m, "/T", int16_t(v));
+            warn(m, "/T", v);
         return;
     }
     case 'W':
@@ -558,10 +621,10 @@ void parse_switch(pc::machine& m, uint16_t& pos)
         return;
     case 'Z': {
         ++pos;
-        int16_t v = numeric_argument(m, pos, arg_class::digits, "/Z");
+        int32_t v = numeric_argument(m, pos, arg_class::digits, "/Z");
         if (v >= 1 && v <= 255) {
             settings.shadow_enabled = 1;
-            settings.shadow_attribute = v;
+            settings.shadow_attribute = int16_t(v);
         } else {
             warn(m, "/Z", v);
         }
@@ -577,6 +640,7 @@ void parse_switch(pc::machine& m, uint16_t& pos)
 
 void prescan_options(pc::machine& m)
 {
+    drawn_count = 0;  // no warning of this run is shown yet
     work_buffer& t = settings.temporary;
     const char* tail = settings.hold.text;
 
@@ -632,6 +696,8 @@ namespace {
 void apply_piece(pc::machine& m, const command_piece& p)
 {
     size_t length = std::strlen(p.value);
+    static constexpr char letters[] = "FJE";
+    *spelling_of(letters[int(p.kind)]) = {p.spelled, p.value};
     switch (p.kind) {
     case piece_kind::display_file:
         set_display_file(find_file(m, p.value, length, settings.display_file_path, "/F"));
@@ -677,6 +743,8 @@ void walk_options(pc::machine& m)
     const command_line& cl = run_command_line;
     int next_piece = 0;
     t.pos = 0;
+    for (letter_spelling& l : spelled_as)
+        l = letter_spelling{};
     while (t.pos < t.size) {
         // The pieces of the command line in their places, in order.
         while (next_piece < cl.piece_count && tail_start + cl.pieces[next_piece].at <= t.pos)
@@ -711,7 +779,45 @@ void finish_prompt_text(pc::machine& m)
     expand_prompt(m);
 }
 
-void range_warning(pc::machine& m, const char* name, uint16_t value)
+namespace {
+
+// The text of a warning: with the name as the user typed the option, what
+// was wrong and what is expected; the DOS form keeps its own words.
+void compose_warning(char* text, size_t room, const char* name, int32_t value, bool cut)
+{
+    const letter_spelling* typed = name[0] == '/' ? spelling_of(upper(uint8_t(name[1]))) : nullptr;
+    if (!typed || !typed->spelled) {
+        // A negative value of 16 bits shows in its unsigned form, as it
+        // always has (-3 is 65533); a number past 16 bits as it is.
+        long shown = value < 0 && value >= -32768 ? long(value) + 65536 : long(value);
+        std::snprintf(text, room, "   Value for %s is %ld.  This is out of range.  Resetting %s   ",
+                      name, shown, name);
+        return;
+    }
+    constexpr size_t value_shown = 12;
+    char shown[4 * value_shown + 8] = "";
+    const char* v = typed->value ? typed->value : "";
+    size_t n = pc::escape_text(v, std::strlen(v), shown, value_shown + 1, false);
+    if (v[n])
+        std::memcpy(shown + std::strlen(shown), "...", 4);
+    int name_length = spelled_name_length(typed->spelled);
+    const char* equals = typed->value ? "=" : "";
+    if (cut) {
+        std::snprintf(text, room, " %.*s%s%s is too long: %ld characters ", name_length,
+                      typed->spelled, equals, shown, long(value));
+        return;
+    }
+    char expected[48] = "";
+    for (const expectation& e : expectations)
+        if (std::strcmp(e.name, name) == 0)
+            std::snprintf(expected, sizeof expected, "%s", e.expected);
+    if (std::strcmp(name, "/L(row)") == 0)
+        std::snprintf(expected, sizeof expected, "a row 0-%d", int(settings.max_row));
+    std::snprintf(text, room, " %.*s%s%s is out of range%s%s ", name_length, typed->spelled,
+                  equals, shown, expected[0] ? ": expected " : "", expected);
+}
+
+void show_warning(pc::machine& m, const char* name, int32_t value, bool cut)
 {
     // The text goes behind the argument in the Hold Buffer, where the switch
     // may still need what it holds (the minute after a wrong hour); when a
@@ -719,19 +825,29 @@ void range_warning(pc::machine& m, const char* name, uint16_t value)
     // the warning is never cut and never runs past the buffer.
     work_buffer& h = settings.hold;
     char own[warning_size];
+    compose_warning(own, sizeof own, name, value, cut);
     char* text = h.text + h.pos;
     size_t room = size_t(h.size - h.pos);
-    const char* format = "   Value for %s is %u.  This is out of range.  Resetting %s   ";
-    int needed = std::snprintf(nullptr, 0, format, name, unsigned(value), name);
-    if (needed < 0 || size_t(needed) >= room) {
+    if (std::strlen(own) < room)
+        std::memcpy(text, own, std::strlen(own) + 1);
+    else
         text = own;
-        room = sizeof own;
-    }
-    std::snprintf(text, room, format, name, unsigned(value), name);
     int len = int(std::strlen(text));
     int left = settings.max_col / 2 - len / 2;
-    screen::write_rect(m, settings.cursor_row, left, settings.cursor_row, left + len - 1, text, 0, 15,
-                       4, 0);
+    int row = settings.cursor_row;
+    // What the line covers, kept to be given back.
+    drawn_warning* kept = drawn_count < kept_warnings ? &drawn[drawn_count] : nullptr;
+    int first = left < 0 ? 0 : left;
+    int last = left + len - 1 < settings.max_col - 1 ? left + len - 1 : settings.max_col - 1;
+    if (kept && first <= last) {
+        *kept = drawn_warning{int16_t(row), int16_t(first), int16_t(last), {}, {}};
+        screen::save_rect(m, row, first, row, last, kept->under, 0, screen::rect_pairs);
+    }
+    screen::write_rect(m, row, left, row, left + len - 1, text, 0, 15, 4, 0);
+    if (kept && first <= last) {
+        screen::save_rect(m, row, first, row, last, kept->over, 0, screen::rect_pairs);
+        ++drawn_count;
+    }
     if (!m.screen_seen()) {
         // Nobody sees the line: the script gets it on standard error.
         const char* from = text;
@@ -754,6 +870,32 @@ void range_warning(pc::machine& m, const char* name, uint16_t value)
         }
         screen::wait_ticks(m, 1);
     }
+}
+
+}  // namespace
+
+void range_warning(pc::machine& m, const char* name, int32_t value)
+{
+    show_warning(m, name, value, false);
+}
+
+void take_back_warnings(pc::machine& m)
+{
+    // The last first: each gives back what was under it, where the screen
+    // still shows it (a prompt or message drawn over it stays).
+    for (int i = drawn_count - 1; i >= 0; --i) {
+        drawn_warning& w = drawn[i];
+        uint8_t now[2 * warning_size];
+        int cells = w.right - w.left + 1;
+        screen::save_rect(m, w.row, w.left, w.row, w.right, now, 0, screen::rect_pairs);
+        for (int c = 0; c < cells; ++c)
+            if (now[2 * c] == w.over[2 * c] && now[2 * c + 1] == w.over[2 * c + 1]) {
+                now[2 * c] = w.under[2 * c];
+                now[2 * c + 1] = w.under[2 * c + 1];
+            }
+        screen::write_rect(m, w.row, w.left, w.row, w.right, now, 0, 0, 0, screen::rect_pairs);
+    }
+    drawn_count = 0;
 }
 
 }  // namespace kliv

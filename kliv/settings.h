@@ -95,7 +95,7 @@ struct settings_record {
     int16_t verbose = 0;             // $V: long day and month names
     long countdown_widest = 0;       // $R, $r: the longest value shown, which sets their width
     int16_t default_code = -1;       // --default: the exit code a time-out answers (-1: none)
-    int16_t print_answer = 0;        // --print: the answer on standard output, exit 0
+    int16_t print_answer = 0;        // --print: the answer on standard output, exit 0 (0 once printed)
 
     // --- derived prompt values --------------------------------------------
     int16_t custom_prompt = 0;       // the collected prompt text is not empty once trimmed

@@ -166,10 +166,12 @@ struct machine {
     virtual void write_handle(int handle, const char* data, size_t count) = 0;
     // The standard output (1) or error (2) of whatever started the program,
     // never the console: text for a script to read (a usage text, an answer,
-    // a one-line message). By default the DOS handle.
-    virtual void script_write(int handle, const char* data, size_t count)
+    // a one-line message). By default the DOS handle. False when not all of
+    // it could be written (a full disk, a closed output).
+    virtual bool script_write(int handle, const char* data, size_t count)
     {
         write_handle(handle, data, count);
+        return true;
     }
     // The command line's arguments one by one where the system hands them
     // over apart (POSIX, Windows): their count, and argument i (0 is the

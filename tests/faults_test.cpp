@@ -368,14 +368,13 @@ TEST(faults, option_texts_of_100_kb_are_cut_and_the_run_goes_on)
             EXPECT_NE(rows[size_t(row)].find(bc.shown), std::string::npos)
                 << bc.name << "\n" << rows[size_t(row)];
         }
-        std::vector<pc::cell> want = marked_screen(25, 80), got = all_cells(m);
+        // The warning line shows during the run; at the end what it covered
+        // is given back with the rest.
         if (!bc.warning.empty()) {
-            // The warning line stays where the prompt did not cover it.
-            EXPECT_NE(row_text(m, 10).find(bc.warning), std::string::npos) << row_text(m, 10);
-            for (int col = 0; col < 80; col++)
-                want[size_t(10 * 80 + col)] = got[size_t(10 * 80 + col)];
+            EXPECT_NE(rows[10].find(bc.warning), std::string::npos) << rows[10];
         }
-        EXPECT_TRUE(got == want) << bc.name;
+        std::vector<pc::cell> want = marked_screen(25, 80), got = all_cells(m);
+        EXPECT_TRUE(got == want) << bc.name << "\n" << row_text(m, 10);
     }
 }
 

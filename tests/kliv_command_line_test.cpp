@@ -104,6 +104,9 @@ struct same_case {
     const char* tail;  // the DOS form
     args long_form;
     std::vector<std::string> env = {};
+    // The warning of the long form, which names the option as typed and
+    // says what it expects (nullptr: the DOS form's warning).
+    const char* long_warning = nullptr;
 };
 
 TEST_F(kliv_long_options, each_long_option_sets_the_record_as_its_switch_does)
@@ -111,20 +114,20 @@ TEST_F(kliv_long_options, each_long_option_sets_the_record_as_its_switch_does)
     const same_case cases[] = {
         {" /T30", {"--timeout=30"}},
         {" /T30", {"--timeout", "30"}},
-        {" /T50000", {"--timeout=50000"}},  // the same warning, the old value kept
+        {" /T50000", {"--timeout=50000"}, {}, "--timeout=50000 is out of range: expected 0-43200 seconds"},
         {" /KYN", {"--keys=YN"}},
         {" /KY[F12]N", {"--keys", "Y[F12]N"}},
         {" /KYN /Kq", {"--keys=YN", "--keys=q"}},
         {" /H18:00", {"--until=18:00"}},
         {" /H18:00:*", {"--until", "18:00:*"}},
-        {" /H25:10", {"--until=25:10"}},
+        {" /H25:10", {"--until=25:10"}, {}, "--until=25:10 is out of range: expected an hour 0-23 or 99"},
         {" /P", {"--static"}},
         {" /N", {"--silent"}},
         {" /M", {"--message"}},
         {" /C14", {"--colour=14"}},
         {" /C14", {"--color", "14"}},
         {" /C-1", {"--colour=-1"}},
-        {" /C256", {"--color=256"}},
+        {" /C256", {"--color=256"}, {}, "--color=256 is out of range: expected 0-255 or -1"},
         {" /B-2", {"--dot-colour=-2"}},
         {" /B30", {"--dot-color=30"}},
         {" /Y42", {"--dot=42"}},
@@ -134,22 +137,22 @@ TEST_F(kliv_long_options, each_long_option_sets_the_record_as_its_switch_does)
         {" /O5", {"--border=5"}},
         {" /O5", {"--border=005"}},
         {" /O0", {"--border=0"}},
-        {" /O17", {"--border=17"}},
-        {" /O-1", {"--border=-1"}},
+        {" /O17", {"--border=17"}, {}, "--border=17 is out of range: expected 0-16"},
+        {" /O-1", {"--border=-1"}, {}, "--border=-1 is out of range: expected 0-16"},
         {" /O0#", {"--border-char=#"}},
         {" /Z8", {"--shadow=8"}},
-        {" /Z", {"--shadow=0"}},
+        {" /Z", {"--shadow=0"}, {}, "--shadow=0 is out of range: expected 1-255"},
         {" /L5,10", {"--at=5,10"}},
-        {" /L30,10", {"--at=30,10"}},
+        {" /L30,10", {"--at=30,10"}, {}, "--at=30,10 is out of range: expected a row 0-25"},
         {" /X", {"--clear"}},
         {" /X0", {"--clear=0"}},
         {" /X1", {"--clear=1"}},
         {" /D5", {"--delay=5"}},
-        {" /D21", {"--delay=21"}},
+        {" /D21", {"--delay=21"}, {}, "--delay=21 is out of range: expected 0-20"},
         {" /G3", {"--gap=3"}},
         {" /S", {"--beep"}},
         {" /S800", {"--beep=800"}},
-        {" /S18", {"--beep=18"}},
+        {" /S18", {"--beep=18"}, {}, "--beep=18 is out of range: expected 19-15000 or 0"},
         {" /Q /C300", {"--quiet", "--colour=300"}},
         {" /A", {"--abort-batch"}},
         {" /I Hi", {"--ignore-env", "Hi"}, {"KLIV=/C14"}},
@@ -162,6 +165,10 @@ TEST_F(kliv_long_options, each_long_option_sets_the_record_as_its_switch_does)
         {" /T5 /T9", {"/T5", "--timeout=9"}},
         {" /T9 /T5", {"--timeout=9", "/T5"}},
         {" /C10 Hi", {"--colour=10", "Hi"}, {"KLIV=/C14 /T3"}},
+        // The option as typed, its value given apart; a DOS form in KLIV keeps its name.
+        {" /L5", {"--at", "5"}, {}, "--at=5 is out of range: expected ROW,COL"},
+        {" /T65536", {"--timeout", "65536"}, {}, "--timeout=65536 is out of range: expected 0-43200 seconds"},
+        {" /C300 /T1", {"--timeout=1"}, {"KLIV=/C300"}},
     };
     for (const same_case& c : cases) {
         run_spec dos = spec(c.tail);
@@ -169,7 +176,8 @@ TEST_F(kliv_long_options, each_long_option_sets_the_record_as_its_switch_does)
         outcome want = options_of(config_of(dos), root.string());
         outcome got = options_of(config_with_args(c.long_form, c.env), root.string());
         EXPECT_EQ(got.record, want.record) << c.tail << " vs " << joined(c.long_form);
-        EXPECT_EQ(got.warning, want.warning) << c.tail << " vs " << joined(c.long_form);
+        EXPECT_EQ(got.warning, c.long_warning ? c.long_warning : want.warning)
+            << c.tail << " vs " << joined(c.long_form);
     }
 
     // Every long option with a switch of its own is in the table above.
@@ -315,6 +323,16 @@ TEST(kliv_long_options_run, usage_errors_end_at_once_with_2_and_one_line)
          "kliv: the options and the text before '--' are longer than 255 characters (try 'kliv --help')\n"},
         {{std::string(200, 'a'), "--colour=14", std::string(60, 'b')}, {},
          "kliv: the options and the text before '--' are longer than 255 characters (try 'kliv --help')\n"},
+        // What the user typed is quoted with its control bytes escaped: a
+        // mistyped option never reaches the terminal as a command to it.
+        {{"--x\x1b]52;c;SGVsbG8\x07"}, {},
+         "kliv: unknown option '--x\\e]52;c;SGVsbG8\\a' (try 'kliv --help')\n"},
+        {{"--x\n\x7f\x01\t\r"}, {}, "kliv: unknown option '--x\\n\\x7f\\x01\\t\\r' (try 'kliv --help')\n"},
+        {{"--timeout=\x1bP1$r\x1b\\"}, {},
+         "kliv: bad value '\\eP1$r\\e\\' for option '--timeout' (try 'kliv --help')\n"},
+        // More arguments than are kept: refused whole, never cut.
+        {args(129, "--print"), {}, "kliv: 129 arguments; at most 128 are allowed (try 'kliv --help')\n"},
+        {args(400, "x"), {}, "kliv: 400 arguments; at most 128 are allowed (try 'kliv --help')\n"},
     };
     for (const error_case& c : cases) {
         vpc::config cfg = config_with_args(c.a, c.env, "wait:50 key:y");
@@ -444,8 +462,13 @@ TEST(kliv_long_options_run, default_and_print_answer_for_the_script)
         {{"--print", "--keys=YN", "--timeout=1"}, "", true, 1, "\n"},
         {{"--print"}, "wait:5 key:x", true, 0, "\n"},
         {{"--print", "--until=15:30"}, "", true, 202, "\n"},
-        {{"--print", "--keys=YN"}, "wait:5 break", true, 200, ""},
         {{"--print", "--keys=YN", "--default=Y"}, "", false, 0, "Y\n"},
+        // Every ending prints its line: Ctrl-C, a fatal error, the end of
+        // the input with no default (nobody can answer the list any more).
+        {{"--print", "--keys=YN"}, "wait:5 break", true, 200, "\n"},
+        {{"--print", "--keys=YN", "/E("}, "wait:5 key:x", true, 201, "\n"},
+        {{"--print", "--keys=YN"}, "wait:3 key:q", false, 0, "\n"},
+        {{"--print", "--keys=YN"}, "", false, 0, "\n"},
         // Enter takes the default, unless the list has Enter of its own; without
         // a default it is lost as any key outside the list.
         {{"--keys=YN", "--timeout=9", "--default=N"}, "wait:5 key:Enter", true, 'N', ""},
@@ -475,6 +498,34 @@ TEST(kliv_long_options_run, default_and_print_answer_for_the_script)
     }
 }
 
+TEST(kliv_long_options_run, every_one_of_128_arguments_is_read)
+{
+    // 127 times --print and a time-out: the last argument still counts.
+    args a(127, "--print");
+    a.push_back("--timeout=1");
+    vpc::config cfg = config_with_args(a, {}, "");
+    cfg.limit = 2000;
+    vpc::virtual_pc m(cfg);
+    vpc::result r = m.run(kliv::run);
+    EXPECT_FALSE(r.stopped);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.script_stdout, "\n");
+}
+
+TEST(kliv_long_options_run, an_answer_that_cannot_be_written_ends_with_4_and_says_so)
+{
+    for (const char* input : {"wait:5 key:y", "wait:5 break", ""}) {
+        vpc::config cfg = config_with_args({"--print", "--keys=YN", "--timeout=1"}, {}, input);
+        cfg.stdout_file = "/dev/full";
+        cfg.limit = 2000;
+        vpc::virtual_pc m(cfg);
+        vpc::result r = m.run(kliv::run);
+        EXPECT_EQ(r.exit_code, 4) << input;
+        EXPECT_EQ(r.script_stderr, "kliv: the answer could not be written to standard output\n")
+            << input;
+    }
+}
+
 TEST(kliv_long_options_run, with_no_terminal_warnings_and_fatal_messages_go_to_standard_error)
 {
     struct message_case {
@@ -486,7 +537,9 @@ TEST(kliv_long_options_run, with_no_terminal_warnings_and_fatal_messages_go_to_s
         {{"/T50000", "/M"}, false,
          "kliv: Value for /T is 50000.  This is out of range.  Resetting /T\n"},
         {{"--timeout=50000", "--message"}, false,
-         "kliv: Value for /T is 50000.  This is out of range.  Resetting /T\n"},
+         "kliv: --timeout=50000 is out of range: expected 0-43200 seconds\n"},
+        {{"--timeout=99999999999999999999", "--message"}, false,
+         "kliv: --timeout=999999999999... is out of range: expected 0-43200 seconds\n"},
         {{"/T50000", "/M"}, true, ""},
         {{"/Q", "/T50000", "/M"}, false, ""},
         {{"/Q", "/H25:00", "/M"}, false,

@@ -201,11 +201,14 @@ TEST(kliv_dollar, free_space)
         {{1, 0, 512, 100}, "$FA|$FB|$FC|$FK|$FM", "0 Bytes|0|0|0.0|0.0"},
         {{0, 0, 0, 0}, "$FP", "0.0"},  // a drive with no clusters at all
         {{64, 65535, 65535, 65535}, "$FB", "274869518400"},  // no 32-bit wrap
-        // Tenths round to nearest and an exact half to the even tenth.
-        {{1, 1, 256, 100}, "$FK", "0.2"},
+        // Tenths round to nearest and an exact half up, as the one-decimal
+        // print of the quotient shows 0.05.
+        {{1, 1, 256, 100}, "$FK", "0.3"},
         {{1, 3, 256, 100}, "$FK", "0.8"},
-        {{1, 1, 512, 16}, "$FP", "6.2"},
+        {{1, 1, 512, 16}, "$FP", "6.3"},
         {{1, 3, 512, 16}, "$FP", "18.8"},
+        {{1, 2, 512, 4000}, "$FP", "0.1"},
+        {{1, 6, 512, 4000}, "$FP", "0.2"},  // 0.15
         {{1, 1, 512, 3}, "$FP|$FM", "33.3|0.0"},
         {{1, 2, 512, 3}, "$FP", "66.7"},
         {{64, 65535, 65535, 65535}, "$FM|$FP", "262136.0|100.0"},

@@ -83,10 +83,14 @@ inline std::string warning_row(const vpc::virtual_pc& m)
     return row.substr(a, b - a + 1);
 }
 
+inline std::string warning_text(const std::string& name, const std::string& value)
+{
+    return "Value for " + name + " is " + value + ".  This is out of range.  Resetting " + name;
+}
+
 inline std::string warning_text(const std::string& name, unsigned value)
 {
-    return "Value for " + name + " is " + std::to_string(value) +
-           ".  This is out of range.  Resetting " + name;
+    return warning_text(name, std::to_string(value));
 }
 
 // The collected prompt text once trimmed (before expansion).

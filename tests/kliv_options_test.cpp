@@ -53,8 +53,8 @@ TEST(kliv_options, each_switch_stores_its_value_or_warns_and_keeps_the_old_one)
         {" /C256", text_attr, 0x1F, "", "/C 256"},
         {" /C256 /Q", text_attr, 0x1F, "", ""},
         {" /q /C256", text_attr, 0x1F, "", ""},
-        {" /C65535", text_attr, 0x17, "", ""},
-        {" /C65536", text_attr, 0, "", ""},
+        {" /C65535", text_attr, 0x1F, "", "/C 65535"},  // never wrapped to -1
+        {" /C65536", text_attr, 0x1F, "", "/C 65536"},
         {" /C", text_attr, 0, "", ""},
         {" /c+5", text_attr, 0, "+5", ""},
         {" /B200", dot_attr, 200, "", ""},
@@ -69,7 +69,7 @@ TEST(kliv_options, each_switch_stores_its_value_or_warns_and_keeps_the_old_one)
         {" /D-5", delay, 0, "-5", ""},
         {" /G7", gap, 7, "", ""},
         {" /G", gap, 0, "", ""},
-        {" /G70000", gap, 4464, "", ""},
+        {" /G70000", gap, 999, "", "/G 70000"},
         {" /S", frequency, 2000, "", ""},
         {" /S0", frequency, 2000, "", ""},
         {" /S18", frequency, 0, "", "/S 18"},
@@ -77,11 +77,11 @@ TEST(kliv_options, each_switch_stores_its_value_or_warns_and_keeps_the_old_one)
         {" /S19", frequency, 19, "", ""},
         {" /S15000", frequency, 15000, "", ""},
         {" /S40000", frequency, 0, "", "/S 40000"},
-        {" /S65536", frequency, 2000, "", ""},    // 16 bits: 0
-        {" /S65555", frequency, 19, "", ""},      // 16 bits: 19
+        {" /S65536", frequency, 0, "", "/S 65536"},   // never wrapped to 0
+        {" /S65555", frequency, 0, "", "/S 65555"},
         {" /T65535", timeout, 0, "", "/T 65535"}, // unsigned: no -1
-        {" /T65536", timeout, 0, "", ""},
-        {" /T108736", timeout, 43200, "", ""},    // 16 bits: 43200
+        {" /T65536", timeout, 0, "", "/T 65536"},
+        {" /T108736", timeout, 0, "", "/T 108736"},
         {" /T43200", timeout, 43200, "", ""},
         {" /T43201", timeout, 0, "", "/T 43201"},
         {" /T", timeout, 0, "", ""},
@@ -119,6 +119,20 @@ TEST(kliv_options, each_switch_stores_its_value_or_warns_and_keeps_the_old_one)
         {" /n", modes, 10, "", ""},
         {" /Pq", modes, 1, "q", ""},
         {" /I/Q/Ahi", modes, 0, "hi", ""},
+        // Past 16 bits a number is too big, however many digits it has.
+        {" /T86400", timeout, 0, "", "/T 86400"},
+        {" /T99999", timeout, 0, "", "/T 99999"},
+        {" /T65538", timeout, 0, "", "/T 65538"},
+        {" /T000000000000000000030", timeout, 30, "", ""},
+        {" /T99999999999999999999", timeout, 0, "", "/T 999999999"},
+        {" /D65556", delay, 2, "", "/D 65556"},
+        {" /Z65537", shadow, 0, "", "/Z 65537"},
+        {" /O65552", border, 16000, "", "/O 65552"},
+        {" /W65566", window, 999, "", "/W 65566"},
+        {" /B65736", dot_attr, 0x17, "", "/B 65736"},
+        {" /C-65535", text_attr, 0x1F, "", "/C -65535"},
+        {" /G65536", gap, 999, "", "/G 65536"},
+        {" /G65535", gap, 65535, "", ""},
     };
     for (const value_case& c : cases) {
         vpc::virtual_pc m(config_of(spec(c.tail)));
@@ -130,8 +144,7 @@ TEST(kliv_options, each_switch_stores_its_value_or_warns_and_keeps_the_old_one)
         std::string expected;
         if (!warning.empty()) {
             size_t blank = warning.find(' ');
-            expected = warning_text(warning.substr(0, blank),
-                                    unsigned(std::stoul(warning.substr(blank + 1))));
+            expected = warning_text(warning.substr(0, blank), warning.substr(blank + 1));
         }
         EXPECT_EQ(warning_row(m), expected) << c.tail;
     }
@@ -286,6 +299,9 @@ TEST(kliv_options, the_hour_switch_arms_the_clock_wait_and_warns_even_when_quiet
         {" /H14:30:x", 1, 14, 30, 1, "", ' '},
         // A clock wait turned off by a later wrong time leaves no marker behind.
         {" /H14:30:* /Q /H25:61", 0, 14, 30, 0, "/H(min) 61", ' '},
+        // An hour past 16 bits is never read as a small one (65560 was 24).
+        {" /H65560:00", 1, 0, 0, 0, "/H(hour) 65560", ' '},
+        {" /H14:65589", 0, 14, 0, 0, "/H(min) 65589", ' '},
     };
     for (const hour_case& c : cases) {
         vpc::virtual_pc m(config_of(spec(c.tail)));
@@ -297,8 +313,7 @@ TEST(kliv_options, the_hour_switch_arms_the_clock_wait_and_warns_even_when_quiet
         std::string warning = c.warning, expected;
         if (!warning.empty()) {
             size_t blank = warning.find(' ');
-            expected = warning_text(warning.substr(0, blank),
-                                    unsigned(std::stoul(warning.substr(blank + 1))));
+            expected = warning_text(warning.substr(0, blank), warning.substr(blank + 1));
         }
         EXPECT_EQ(warning_row(m), expected) << c.tail;
         EXPECT_EQ(m.screen_text()[24][79], c.corner) << c.tail;
@@ -333,6 +348,7 @@ TEST(kliv_options, the_location_switch_places_the_prompt_up_to_the_last_row)
         {" /L3,", 1, 3, 0, ""},
         {" /Q /L30,1", 0, 25, 1, ""},
         {" /L4,2 /L30,1", 1, 25, 1, "/L(row) 30"},  // the earlier placing stays on
+        {" /L65537,10", 0, 25, 10, "/L(row) 65537"},  // never wrapped to row 1
     };
     for (const place_case& c : cases) {
         vpc::virtual_pc m(config_of(spec(c.tail)));
@@ -343,8 +359,7 @@ TEST(kliv_options, the_location_switch_places_the_prompt_up_to_the_last_row)
         std::string warning = c.warning, expected;
         if (!warning.empty()) {
             size_t blank = warning.find(' ');
-            expected = warning_text(warning.substr(0, blank),
-                                    unsigned(std::stoul(warning.substr(blank + 1))));
+            expected = warning_text(warning.substr(0, blank), warning.substr(blank + 1));
         }
         EXPECT_EQ(warning_row(m), expected) << c.tail;
     }

@@ -10,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+    terminal::hold_closed_outputs();
     // --help, --version and usage errors are answered before the terminal
     // is touched: nothing drawn, the text on standard output or error.
     int code = kliv::command_line_answer(argc - 1, argv + 1, std::getenv("KLIV"),

@@ -5,19 +5,65 @@
 // can end).
 #include "hosts/terminal/script_io.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+
+#include <cstring>
 
 #include "hosts/terminal/signals.h"
 #include "hosts/terminal/terminal_pc.h"
 #include "hosts/common/text.h"
+#include "pc/script_text.h"
 
 namespace terminal {
 
+namespace {
+
+// Standard output or error closed when the program started (index 1, 2).
+bool closed_output[3] = {false, false, false};
+
+// Lines of text: a control byte or a byte that is no UTF-8 character shows
+// as an escape, so that nothing the user typed reaches a terminal as a
+// command to it. False when not all could be written (a closed pipe, a full
+// disk): the script gets what could be.
+bool write_script(int handle, const char* data, size_t count)
+{
+    if (handle != 1 && handle != 2)
+        return false;
+    if (closed_output[handle])
+        return false;
+    char shown[1024];
+    bool whole = true;
+    while (count > 0) {
+        size_t taken = pc::escape_text(data, count, shown, sizeof shown, true, true);
+        whole = write_all_fd(handle, shown, std::strlen(shown)) && whole;
+        data += taken;
+        count -= taken;
+    }
+    return whole;
+}
+
+}  // namespace
+
 void script_output(void*, int handle, const char* data, size_t count)
 {
-    // A closed pipe or a full disk: the script gets what could be written.
-    if (handle == 1 || handle == 2)
-        write_all_fd(handle, data, count);
+    write_script(handle, data, count);
+}
+
+void hold_closed_outputs()
+{
+    for (int fd = 1; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        closed_output[fd] = true;
+        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0 && null != fd) {
+            dup2(null, fd);
+            close(null);
+        }
+    }
 }
 
 void terminal_pc::keep_arguments(int argc, char** argv)
@@ -40,16 +86,16 @@ const char* terminal_pc::argument(int i)
     return arguments_[size_t(i)].c_str();
 }
 
-void terminal_pc::script_write(int handle, const char* data, size_t count)
+bool terminal_pc::script_write(int handle, const char* data, size_t count)
 {
     // An output that is the terminal the program draws on gets the text on
     // the screen, at the cursor, so that it stays where the script's next
     // output follows it; written past the screen it would be drawn over.
     if (tty_ >= 0 && (handle == 1 || handle == 2) && isatty(handle)) {
         write_handle(handle, data, count);
-        return;
+        return true;
     }
-    script_output(nullptr, handle, data, count);
+    return write_script(handle, data, count);
 }
 
 bool terminal_pc::screen_seen() { return tty_ >= 0; }

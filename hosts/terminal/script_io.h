@@ -10,4 +10,9 @@ namespace terminal {
 // context is not used.
 void script_output(void* context, int handle, const char* data, size_t count);
 
+// First thing in main: a standard output or error that was closed when the
+// program started is held by /dev/null, so that no file the program opens
+// takes its number (and gets the script's text); a write to it then fails.
+void hold_closed_outputs();
+
 }  // namespace terminal

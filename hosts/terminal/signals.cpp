@@ -214,7 +214,7 @@ constexpr int ending_signals[] = {
 
 }  // namespace
 
-void write_all_fd(int fd, const char* data, size_t n)
+bool write_all_fd(int fd, const char* data, size_t n)
 {
     while (n > 0) {
         ssize_t w = ::write(fd, data, n);
@@ -226,11 +226,12 @@ void write_all_fd(int fd, const char* data, size_t n)
                 ::poll(&p, 1, 100);
                 continue;
             }
-            return;
+            return false;
         }
         data += w;
         n -= size_t(w);
     }
+    return true;
 }
 
 

@@ -22,6 +22,7 @@ void catch_signals();
 // Stops, continues and resizes: only with a terminal to give back.
 void catch_job_control();
 // Writes all of data, waiting while the descriptor is full; safe in a handler.
-void write_all_fd(int fd, const char* data, size_t n);
+// False when the descriptor took not all of it (closed, full, an error).
+bool write_all_fd(int fd, const char* data, size_t n);
 
 }  // namespace terminal

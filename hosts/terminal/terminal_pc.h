@@ -72,7 +72,7 @@ public:
     [[noreturn]] void end_interrupted();
 
     // --- the shell interface (script_io.cpp) --------------------------------
-    void script_write(int handle, const char* data, size_t count) override;
+    bool script_write(int handle, const char* data, size_t count) override;
     int argument_count() override;
     const char* argument(int i) override;
     bool screen_seen() override;

@@ -460,19 +460,20 @@ void virtual_pc::write_handle(int handle, const char* data, size_t count)
         hosts::console_write(*this, data, count);
 }
 
-void virtual_pc::script_write(int handle, const char* data, size_t count)
+bool virtual_pc::script_write(int handle, const char* data, size_t count)
 {
     // Standard output is the --stdout file (as bytes, for a script to read);
     // standard error is the runner's own.
     if (handle == 1) {
         result_.script_stdout.append(data, count);
         if (stdout_file_) {
-            std::fwrite(data, 1, count, stdout_file_);
-            std::fflush(stdout_file_);
+            bool whole = std::fwrite(data, 1, count, stdout_file_) == count;
+            return std::fflush(stdout_file_) == 0 && whole;
         }
     } else if (handle == 2) {
         result_.script_stderr.append(data, count);
     }
+    return true;
 }
 
 int virtual_pc::argument_count()

@@ -120,7 +120,7 @@ public:
     bool disk_free(int drive, pc::disk_space& out) override;
     int run_command(const char* command) override;
     void write_handle(int handle, const char* data, size_t count) override;
-    void script_write(int handle, const char* data, size_t count) override;
+    bool script_write(int handle, const char* data, size_t count) override;
     int argument_count() override;
     const char* argument(int i) override;
     bool screen_seen() override { return !config_.no_terminal; }
@@ -149,6 +149,8 @@ public:
     std::vector<std::string> screen_attrs() const;
     std::vector<std::string> screen_ansi() const;
     uint64_t pit_counts() const { return pit_; }
+    // Moves the tick limit of the run (a harness stopping a run early).
+    void set_limit(uint32_t ticks) { config_.limit = ticks; }
     // How often the program let time pass (an empty keyboard poll, a tick
     // wait, an input wait that slept): each is a wake-up on a real host.
     uint64_t wakeups() const { return wakeups_; }

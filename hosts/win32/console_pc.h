@@ -53,7 +53,7 @@ public:
     int run_command(const char* command) override;
     void write_handle(int handle, const char* data, size_t count) override;
     // script_io.cpp: the shell interface.
-    void script_write(int handle, const char* data, size_t count) override;
+    bool script_write(int handle, const char* data, size_t count) override;
     int argument_count() override;
     const char* argument(int i) override;
     bool screen_seen() override;

@@ -12,6 +12,7 @@
 #include "hosts/common/dos_process.h"
 #include "hosts/win32/console_pc.h"
 #include "hosts/win32/text.h"
+#include "pc/script_text.h"
 
 namespace win32 {
 
@@ -82,35 +83,55 @@ bool environment_variable(const wchar_t* name, std::string& value)
     return true;
 }
 
-void script_output(void*, int handle, const char* data, size_t count)
+namespace {
+
+// False when not all could be written (a closed pipe, a full disk, no
+// handle): the script gets what could be.
+bool write_script(int handle, const char* data, size_t count)
 {
     if (handle != 1 && handle != 2)
-        return;
+        return false;
     HANDLE h = GetStdHandle(handle == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
     if (!h || h == INVALID_HANDLE_VALUE)
-        return;
+        return false;
+    // Lines of text: a control byte shows as an escape, so that nothing the
+    // user typed reaches a console or a terminal as a command to it.
+    std::string shown;
+    char piece[1024];
+    for (size_t left = count; left > 0;) {
+        size_t taken = pc::escape_text(data, left, piece, sizeof piece, false, true);
+        shown += piece;
+        data += taken;
+        left -= taken;
+    }
     DWORD mode, done;
     if (GetConsoleMode(h, &mode)) {
-        std::wstring w = text_from_cp437(data, count);
-        WriteConsoleW(h, w.data(), DWORD(w.size()), &done, nullptr);
-        return;
+        std::wstring w = text_from_cp437(shown.data(), shown.size());
+        return WriteConsoleW(h, w.data(), DWORD(w.size()), &done, nullptr) && done == w.size();
     }
     std::string text;
-    text.reserve(count + 8);
-    for (size_t i = 0; i < count; i++) {
-        if (data[i] == '\n')
+    text.reserve(shown.size() + 8);
+    for (char ch : shown) {
+        if (ch == '\n')
             text += '\r';
-        text += data[i];
+        text += ch;
     }
     const char* p = text.data();
     size_t left = text.size();
     while (left > 0) {
-        // A closed pipe or a full disk: the script gets what could be written.
         if (!WriteFile(h, p, DWORD(left), &done, nullptr) || done == 0)
-            return;
+            return false;
         p += done;
         left -= done;
     }
+    return true;
+}
+
+}  // namespace
+
+void script_output(void*, int handle, const char* data, size_t count)
+{
+    write_script(handle, data, count);
 }
 
 int console_pc::argument_count() { return int(arguments_.size()); }
@@ -122,16 +143,16 @@ const char* console_pc::argument(int i)
     return arguments_[size_t(i)].c_str();
 }
 
-void console_pc::script_write(int handle, const char* data, size_t count)
+bool console_pc::script_write(int handle, const char* data, size_t count)
 {
     // An output that is the console the program draws on gets the text on the
     // screen, at the cursor, so that the script's next output follows it
     // instead of being drawn over.
     if ((handle == 1 || handle == 2) && console_[handle] && out_) {
         hosts::console_write(*this, data, count);
-        return;
+        return true;
     }
-    script_output(nullptr, handle, data, count);
+    return write_script(handle, data, count);
 }
 
 bool console_pc::screen_seen() { return out_ != nullptr; }

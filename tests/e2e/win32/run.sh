@@ -312,6 +312,20 @@ while [ "$(date +%S)" -ge 55 ]; do sleep 0.2; done
 start clock_time "$(date +%H:%M)"
 finished && expect_results "clock_time code=202"
 
+CASE=escaped
+start escaped
+# A mistyped option quoted in a usage error shows its control bytes escaped,
+# in a file and on the console, which draws no colour of it.
+finished && expect_results "osc code=2
+csi code=2
+console code=2" && expect_console_back
+e2e_expect_eq "escaped: OSC 52 and a CSI, in the file" \
+    "kliv: unknown option '--x\\e]52;c;SGVsbG8\\a' (try 'kliv --help')<CR>|kliv: bad value '\\e[2J' for option '--colour' (try 'kliv --help')<CR>" \
+    "$(bytes osc.txt)"
+e2e_expect_screen "escaped: on the console the CSI shows as text" "kliv: unknown option '--y\\e[31mRED'"
+no_red() { ! e2e_capture_e | grep -q $'\e\\[[0-9;]*31m'; }
+e2e_expect "escaped: and colours nothing" no_red
+
 CASE=countdown_keys
 start countdown_keys
 # The standing countdown moves on, its digits alone; Enter takes the default.
