@@ -347,6 +347,7 @@ void layout_frame(pc::machine& m, int c)
         if (settings.cursor_row > max_row - 3) {
             screen::scroll_rows(m, max_row - settings.cursor_row, 7, 0, 0, max_row + 1,
                                 columns() - 1, 0);
+            warnings_scrolled(max_row - settings.cursor_row);
             settings.cursor_row = int16_t(2 * settings.cursor_row - max_row);
         }
         r = settings.cursor_row;

@@ -879,6 +879,18 @@ void range_warning(pc::machine& m, const char* name, int32_t value)
     show_warning(m, name, value, false);
 }
 
+void warnings_scrolled(int rows)
+{
+    // The lines went up with the screen; one scrolled off is gone.
+    int kept = 0;
+    for (int i = 0; i < drawn_count; ++i) {
+        drawn[i].row = int16_t(drawn[i].row - rows);
+        if (drawn[i].row >= 0)
+            drawn[kept++] = drawn[i];
+    }
+    drawn_count = kept;
+}
+
 void take_back_warnings(pc::machine& m)
 {
     // The last first: each gives back what was under it, where the screen

@@ -26,6 +26,8 @@ void finish_prompt_text(pc::machine& m);
 void range_warning(pc::machine& m, const char* name, int32_t value);
 // Gives back what the warnings covered, wherever the screen still shows them.
 void take_back_warnings(pc::machine& m);
+// The screen scrolled up by rows: the warnings drawn on it went with it.
+void warnings_scrolled(int rows);
 
 // The decimal value of a switch argument: blanks and tabs skipped, an optional
 // sign, digits up to the first other character. However many digits there

@@ -195,6 +195,27 @@ TEST(kliv_layout, the_window_scrolls_the_screen_up_at_the_bottom_rows)
     }
 }
 
+// A range warning drawn before the window scrolled the screen up went up
+// with it, and is given back there: nothing of it stays beside the box.
+TEST(kliv_layout, a_warning_scrolled_up_by_the_window_is_given_back_where_it_went)
+{
+    for (const char* tail : {" /C300 /W30 /M Backup done", " /C300 /W30 /T1 Backup done"}) {
+        SCOPED_TRACE(tail);
+        vpc::config c = kliv_config(tail);
+        std::vector<std::pair<int, std::string>> lines;
+        for (int row = 0; row < 25; row++)
+            lines.push_back({row, "row " + std::to_string(row)});
+        c.initial = screen_with(25, 80, lines);
+        c.cursor_row = 23;
+        vpc::virtual_pc m(c);
+        run_kliv(m);
+        for (int row = 0; row < 25; row++)
+            EXPECT_EQ(row_text(m, row).find("out of range"), std::string::npos) << "row " << row;
+        // The screen's own lines moved up with it.
+        EXPECT_EQ(row_text(m, 21).substr(0, 6), "row 23");
+    }
+}
+
 TEST(kliv_layout, a_window_on_row_max_row_blanks_the_screen_and_draws_no_box)
 {
     vpc::config c = config_with("", 56);
