@@ -9,7 +9,7 @@
 
 #include "hosts/dos/bios.h"
 #include "hosts/dos/dos_pc.h"
-#include "hosts/dos/runtime.h"
+#include "hosts/dos/runtime/runtime.h"
 #include "kliv/p_help.h"
 #include "kliv/p_help_codes.h"
 #include "kliv/settings.h"
