@@ -15,7 +15,9 @@ namespace rt = dos_runtime_test;
 // The formats are the cases' own, and the cut ones are cut on purpose.
 #pragma GCC diagnostic ignored "-Wformat-security"
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wformat-truncation"
+#endif
 
 namespace {
 
