@@ -328,7 +328,8 @@ int static_wait(pc::machine& m, const char* text, int r, int c, int stop_after_w
 {
     load_text(static_text, sizeof static_text, text);
     int limit = window_on() ? write_limit_window : write_limit_plain;
-    int fg = settings.text_attribute & 0x0F, bg = (settings.text_attribute >> 4) & 0x0F;
+    int fg = attr_foreground(settings.text_attribute);
+    int bg = attr_background(settings.text_attribute);
 
     // The text is looked at again when it can change: once a second for
     // variables such as the time, as its second turns for the countdown, once
