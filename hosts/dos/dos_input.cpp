@@ -36,7 +36,7 @@ void idle_since(uint16_t tick, uint16_t key_tail, uint16_t mouse_head)
 
 bool dos_pc::key_peek_now(pc::key_code& k)
 {
-    regs r = call(0x16, regs{.ax = uint16_t(enhanced_ ? 0x1100 : 0x0100)});
+    regs r = bios_call(0x16, uint16_t(enhanced_ ? 0x1100 : 0x0100));
     if (r.zero())
         return false;
     k.ch = uint8_t(r.ax & 0xFF);
@@ -63,7 +63,7 @@ pc::key_code dos_pc::key_read()
             break;
         idle_since(tick, tail, dos_mouse_head);
     }
-    regs r = call(0x16, regs{.ax = uint16_t(enhanced_ ? 0x1000 : 0x0000)});
+    regs r = bios_call(0x16, uint16_t(enhanced_ ? 0x1000 : 0x0000));
     k.ch = uint8_t(r.ax & 0xFF);
     k.scan = uint8_t(r.ax >> 8);
     return k;
@@ -75,7 +75,7 @@ int dos_pc::mouse_reset()
 {
     if (peekl(0, 0x33 * 4) == 0)
         return -2;
-    regs r = call(0x33, regs{});
+    regs r = bios_call(0x33);
     if (r.ax != 0xFFFF)
         return -2;
     return r.bx == 0xFFFF ? 2 : r.bx;

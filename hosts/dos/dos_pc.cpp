@@ -60,9 +60,12 @@ dos_pc::dos_pc()
 {
     running = this;
     dos_heap_init(heap_start(), size_t(heap_end() - heap_start()));
-    // The stack below the part in use, marked to measure its peak.
-    char here = 0;
-    for (char* p = heap_end(); p < &here - 256; p++)
+    // The stack below the part in use, marked to measure its peak: up to a
+    // margin below the stack pointer, since the caller's frame (with this
+    // machine in it, when the constructor is inlined into the main) is in use.
+    char* sp;
+    asm volatile("movl %%esp, %0" : "=r"(sp));
+    for (char* p = heap_end(); p < sp - 256; p++)
         *p = char(stack_fill);
 
     far_read(dos_psp_seg, 0, psp_, sizeof psp_);
@@ -88,8 +91,8 @@ dos_pc::dos_pc()
     read_screen();
     // A colour adapter that is neither an EGA nor one that answers the
     // display combination call (VGA, MCGA) is a CGA.
-    regs ega = call(0x10, regs{.ax = 0x1200, .bx = 0x0010});
-    regs combination = call(0x10, regs{.ax = 0x1A00});
+    regs ega = bios_call(0x10, 0x1200, 0x0010);
+    regs combination = bios_call(0x10, 0x1A00);
     cga_ = video_.mode != 7 && (ega.bx & 0xFF) == 0x10 && (combination.ax & 0xFF) != 0x1A;
     start_mode_ = video_.mode;
     start_cursor_start_ = video_.cursor_start;
@@ -151,7 +154,7 @@ const uint8_t* dos_pc::dos_memory(uint32_t address, size_t n)
     return to;
 }
 
-uint16_t dos_pc::bios_memory_kb() { return call(0x12, regs{}).ax; }
+uint16_t dos_pc::bios_memory_kb() { return bios_call(0x12).ax; }
 uint16_t dos_pc::psp_segment() { return dos_psp_seg; }
 
 // --- ways out -------------------------------------------------------------------------
@@ -179,8 +182,8 @@ void dos_pc::give_back(bool whole)
     hook_vectors(false);
     if (whole) {
         if (video_.mode != start_mode_)
-            call(0x10, regs{.ax = start_mode_});
-        call(0x10, regs{.ax = 0x0100, .cx = uint16_t(start_cursor_start_ << 8 | start_cursor_end_)});
+            bios_call(0x10, start_mode_);
+        bios_call(0x10, 0x0100, 0, uint16_t(start_cursor_start_ << 8 | start_cursor_end_));
     }
 }
 

@@ -168,7 +168,7 @@ void dos_pc::break_default()
 {
     present();
     give_back(false);
-    call(0x16, regs{.ax = 0x0500, .cx = 0x2E03});
+    bios_call(0x16, 0x0500, 0, 0x2E03);
     int21(0x0B00);
     int21(0x4C03);
     for (;;) {

@@ -11,13 +11,13 @@ uint16_t dos_pc::video_segment() const { return video_.mode == 7 ? 0xB000 : 0xB8
 
 void dos_pc::read_screen()
 {
-    regs r = call(0x10, regs{.ax = 0x0F00});
+    regs r = bios_call(0x10, 0x0F00);
     uint8_t mode = uint8_t(r.ax & 0x7F);
     int cols = r.ax >> 8;
     real_page_ = uint8_t(r.bx >> 8);
-    regs ega = call(0x10, regs{.ax = 0x1200, .bx = 0x0010});
+    regs ega = bios_call(0x10, 0x1200, 0x0010);
     int rows = (ega.bx & 0xFF) != 0x10 ? peekb(bios_data, 0x84) + 1 : 25;
-    uint16_t equipment = uint16_t(call(0x11, regs{}).ax);
+    uint16_t equipment = uint16_t(bios_call(0x11).ax);
     bool colour = (equipment & 0x30) != 0x30;
     if (mode != 7 && mode > 3)
         mode = 3;  // a graphics mode: the programs draw nothing there but keep the model
@@ -25,7 +25,7 @@ void dos_pc::read_screen()
     pc::video_init(video_, mode, rows, cols, colour);
     uint16_t start = peekw(bios_data, 0x4E);
     far_read(video_segment(), start, video_.cells.data(), video_.cells.size() * 2);
-    regs c = call(0x10, regs{.ax = 0x0300, .bx = uint16_t(real_page_ << 8)});
+    regs c = bios_call(0x10, 0x0300, uint16_t(real_page_ << 8));
     video_.cursor[0].row = int16_t(c.dx >> 8);
     video_.cursor[0].col = int16_t(c.dx & 0xFF);
     video_.cursor_start = uint8_t(c.cx >> 8);
@@ -71,12 +71,12 @@ void dos_pc::present()
     video_.pending_scroll = 0;
     const pc::cursor_pos& cur = video_.cursor[0];
     if (cur.row != shown_row_ || cur.col != shown_col_) {
-        call(0x10, regs{.ax = 0x0200, .bx = uint16_t(real_page_ << 8), .dx = uint16_t(cur.row << 8 | uint8_t(cur.col))});
+        bios_call(0x10, 0x0200, uint16_t(real_page_ << 8), 0, uint16_t(cur.row << 8 | uint8_t(cur.col)));
         shown_row_ = cur.row;
         shown_col_ = cur.col;
     }
     if (video_.cursor_start != shown_cursor_start_ || video_.cursor_end != shown_cursor_end_) {
-        call(0x10, regs{.ax = 0x0100, .cx = uint16_t(video_.cursor_start << 8 | video_.cursor_end)});
+        bios_call(0x10, 0x0100, 0, uint16_t(video_.cursor_start << 8 | video_.cursor_end));
         shown_cursor_start_ = video_.cursor_start;
         shown_cursor_end_ = video_.cursor_end;
     }
@@ -86,9 +86,9 @@ bool dos_pc::set_video_mode(uint8_t mode, int rows)
 {
     if (mode != 3 && mode != 7)
         return false;
-    call(0x10, regs{.ax = mode});
+    bios_call(0x10, mode);
     if (rows > 25)
-        call(0x10, regs{.ax = 0x1112, .bx = 0});  // the 8x8 font: 43 rows on EGA, 50 on VGA
+        bios_call(0x10, 0x1112);  // the 8x8 font: 43 rows on EGA, 50 on VGA
     read_screen();
     return video_.rows == rows;
 }
@@ -96,7 +96,7 @@ bool dos_pc::set_video_mode(uint8_t mode, int rows)
 void dos_pc::beep()
 {
     present();
-    call(0x10, regs{.ax = 0x0E07, .bx = uint16_t(real_page_ << 8)});
+    bios_call(0x10, 0x0E07, uint16_t(real_page_ << 8));
 }
 
 void dos_pc::speaker(uint16_t hz)
