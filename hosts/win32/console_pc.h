@@ -29,17 +29,13 @@ public:
     pc::video& vid() override { return video_; }
     bool set_video_mode(uint8_t mode, int rows) override;
     void beep() override;
-    bool key_peek(pc::key_code& k) override;
     bool key_peek_now(pc::key_code& k) override;
-    pc::key_code key_read() override;
     bool enhanced_keyboard_present() override { return true; }
     int mouse_reset() override;
     void mouse_watch(bool on) override;
     bool mouse_next(pc::mouse_event& e) override;
     uint32_t ticks() override;
-    void wait_ticks(uint16_t n) override;
     uint64_t timer_counts() override { return counts_now(); }
-    bool wait_input(uint64_t until) override;
     pc::dos_date date() override;
     pc::dos_time time_of_day() override;
     int64_t calendar_seconds() override;
@@ -75,18 +71,21 @@ private:
     void end_position();
     // present.cpp: the console's window read into video memory and shown.
     void read_screen();
-    void present();
+    void present() override;
     bool window_changed();
     void scroll_window(int k);
-    // input.cpp: waits, console events and the bytes of standard input.
+    // input.cpp: the waits' poll, console events and the bytes of standard input.
+    void poll(int64_t timeout_ns, poll_for what) override;
+    void present_if_lost() override;
+    bool input_over() const override { return input_eof_ && !in_; }
     void pump(int64_t timeout_ns);
     void take_console_events();
     void take_stdin(int64_t timeout_ns);
     void take_mouse(const void* record);
-    void take_break_flag();
+    void take_break_flag() override;
     // clock.cpp
-    int64_t now_ns() const;
-    uint64_t counts_now() const;
+    int64_t now_ns() const override;
+    uint64_t counts_now() const override;
     // dos.cpp
     void read_command_tail();
     void read_environment();

@@ -208,35 +208,6 @@ void console_pc::pump(int64_t timeout_ns)
     take_break_flag();
 }
 
-bool console_pc::key_peek(pc::key_code& k)
-{
-    pump(0);
-    if (key_count_ == 0) {
-        present();
-        if (input_eof_ && !in_)
-            input_ended_poll(false);
-    }
-    if (key_count_ == 0 && pacing_.free_poll())
-        return false;  // the checks right after a sleep: the sleep already waited
-    if (key_count_ == 0) {
-        // Nothing typed: a little time passes.
-        int64_t deadline = now_ns() + pacing_.empty_poll_ns();
-        for (;;) {
-            int64_t left = deadline - now_ns();
-            if (left <= 0 || key_count_ > 0)
-                break;
-            pump(left);
-            if (need_present_)
-                present();
-        }
-    }
-    if (key_count_ == 0)
-        return false;
-    pacing_.key_found();
-    k = keys_[key_first_];
-    return true;
-}
-
 bool console_pc::key_peek_now(pc::key_code& k)
 {
     pump(0);
@@ -246,66 +217,20 @@ bool console_pc::key_peek_now(pc::key_code& k)
     return true;
 }
 
-pc::key_code console_pc::key_read()
+void console_pc::poll(int64_t timeout_ns, poll_for what)
 {
-    pacing_.key_found();
-    for (;;) {
-        take_break_flag();
-        if (key_count_ > 0) {
-            pc::key_code k = take_key();
-            return k;
-        }
+    // While ticks pass, keys typed meanwhile stay in the console's buffer
+    // until asked for.
+    if (what == poll_for::time && in_)
+        WaitForSingleObject(break_event(), timeout_ms(timeout_ns));
+    else
+        pump(timeout_ns);
+}
+
+void console_pc::present_if_lost()
+{
+    if (need_present_)
         present();
-        if (input_eof_ && !in_) {
-            input_ended_poll(true);
-            continue;
-        }
-        pump(-1);
-    }
-}
-
-void console_pc::wait_ticks(uint16_t n)
-{
-    pacing_.key_found();
-    present();
-    if (n == 0)
-        return;
-    pacing_.slept();
-    uint64_t target = (counts_now() / hosts::tick_counts + n) * hosts::tick_counts;
-    for (;;) {
-        uint64_t now = counts_now();
-        if (now >= target)
-            break;
-        int64_t left = int64_t((target - now) * 1000000000ull / hosts::pit_hz) + 1;
-        // Keys typed meanwhile stay in the console's buffer until asked for.
-        if (in_)
-            WaitForSingleObject(break_event(), timeout_ms(left));
-        else
-            pump(left);
-        if (need_present_)
-            present();
-    }
-}
-
-bool console_pc::wait_input(uint64_t until)
-{
-    pacing_.slept();
-    present();
-    for (;;) {
-        take_break_flag();
-        if (pacing_.news() || keys_left_after_take())
-            return true;
-        // Nobody can answer any more: the program's next look at the keyboard
-        // decides (input_ended_poll); a timed wait sleeps on to its time.
-        if (!in_ && input_eof_ && !wait_timed_)
-            return true;
-        uint64_t now = counts_now();
-        if (now >= until)
-            return false;
-        pump(hosts::key_pacing::sleep_ns(now, until));
-        if (need_present_)
-            present();
-    }
 }
 
 // --- mouse ---------------------------------------------------------------------
