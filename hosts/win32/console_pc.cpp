@@ -178,7 +178,7 @@ void console_pc::pump(int64_t timeout_ns)
         // A wait that just timed out found the input empty; a look straight
         // after it would find the same (what comes meanwhile is seen at the
         // next poll, or wakes the next wait at once).
-        if (clock_.now_ns() - input_empty_ns_ >= input_fresh_ns)
+        if (now_ns() - input_empty_ns_ >= input_fresh_ns)
             take_console_events();
         return;
     }
@@ -189,40 +189,11 @@ void console_pc::pump(int64_t timeout_ns)
     if (r == WAIT_OBJECT_0 && !keyboard_full())
         take_console_events();
     else if (r == WAIT_TIMEOUT && !keyboard_full())
-        input_empty_ns_ = clock_.now_ns();
+        input_empty_ns_ = now_ns();
     take_break_flag();
 }
 
 // --- keyboard ------------------------------------------------------------------
-
-bool console_pc::key_peek(pc::key_code& k)
-{
-    pump(0);
-    if (key_count_ == 0) {
-        present();
-        if (stdin_.ended() && !console_.input())
-            input_ended_poll(false);
-    }
-    if (key_count_ == 0 && pacing_.free_poll())
-        return false;  // the checks right after a sleep: the sleep already waited
-    if (key_count_ == 0) {
-        // Nothing typed: a little time passes.
-        int64_t deadline = clock_.now_ns() + pacing_.empty_poll_ns();
-        for (;;) {
-            int64_t left = deadline - clock_.now_ns();
-            if (left <= 0 || key_count_ > 0)
-                break;
-            pump(left);
-            if (presenter_.present_needed())
-                present();
-        }
-    }
-    if (key_count_ == 0)
-        return false;
-    pacing_.key_found();
-    k = keys_[key_first_];
-    return true;
-}
 
 bool console_pc::key_peek_now(pc::key_code& k)
 {
@@ -233,43 +204,20 @@ bool console_pc::key_peek_now(pc::key_code& k)
     return true;
 }
 
-pc::key_code console_pc::key_read()
+void console_pc::poll(int64_t timeout_ns, poll_for what)
 {
-    pacing_.key_found();
-    for (;;) {
-        take_break_flag();
-        if (key_count_ > 0) {
-            pc::key_code k = take_key();
-            return k;
-        }
-        present();
-        if (stdin_.ended() && !console_.input()) {
-            input_ended_poll(true);
-            continue;
-        }
-        pump(-1);
-    }
+    // While ticks pass, keys typed meanwhile stay in the console's buffer
+    // until asked for.
+    if (what == poll_for::time && console_.input())
+        WaitForSingleObject(break_event(), timeout_ms(timeout_ns));
+    else
+        pump(timeout_ns);
 }
 
-bool console_pc::wait_input(uint64_t until)
+void console_pc::present_if_lost()
 {
-    pacing_.slept();
-    present();
-    for (;;) {
-        take_break_flag();
-        if (pacing_.news() || keys_left_after_take())
-            return true;
-        // Nobody can answer any more: the program's next look at the keyboard
-        // decides (input_ended_poll); a timed wait sleeps on to its time.
-        if (!console_.input() && stdin_.ended() && !wait_timed_)
-            return true;
-        uint64_t now = clock_.counts_now();
-        if (now >= until)
-            return false;
-        pump(hosts::key_pacing::sleep_ns(now, until));
-        if (presenter_.present_needed())
-            present();
-    }
+    if (presenter_.present_needed())
+        present();
 }
 
 // --- mouse ---------------------------------------------------------------------
@@ -298,30 +246,7 @@ bool console_pc::mouse_next(pc::mouse_event& e)
 
 uint32_t console_pc::ticks()
 {
-    return hosts::ticks_of_counts(clock_.counts_now());
-}
-
-void console_pc::wait_ticks(uint16_t n)
-{
-    pacing_.key_found();
-    present();
-    if (n == 0)
-        return;
-    pacing_.slept();
-    uint64_t target = (clock_.counts_now() / hosts::tick_counts + n) * hosts::tick_counts;
-    for (;;) {
-        uint64_t now = clock_.counts_now();
-        if (now >= target)
-            break;
-        int64_t left = int64_t((target - now) * 1000000000ull / hosts::pit_hz) + 1;
-        // Keys typed meanwhile stay in the console's buffer until asked for.
-        if (console_.input())
-            WaitForSingleObject(break_event(), timeout_ms(left));
-        else
-            pump(left);
-        if (presenter_.present_needed())
-            present();
-    }
+    return hosts::ticks_of_counts(counts_now());
 }
 
 pc::dos_date console_pc::date() { return local_date(); }
@@ -432,6 +357,6 @@ const char* console_pc::argument(int i)
 
 bool console_pc::screen_seen() { return presenter_.attached(); }
 
-bool console_pc::input_ended() { return !console_.input() && stdin_.ended() && key_count_ == 0; }
+bool console_pc::input_ended() { return input_over() && key_count_ == 0; }
 
 }  // namespace win32

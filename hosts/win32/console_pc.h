@@ -41,12 +41,9 @@ public:
     bool set_video_mode(uint8_t mode, int rows) override;
     void beep() override;
 
-    // --- keyboard ------------------------------------------------------------
-    bool key_peek(pc::key_code& k) override;
+    // --- keyboard (the waits are the common keyboard's, over poll) -------------
     bool key_peek_now(pc::key_code& k) override;
-    pc::key_code key_read() override;
     bool enhanced_keyboard_present() override { return true; }
-    bool wait_input(uint64_t until) override;
 
     // --- mouse ---------------------------------------------------------------
     int mouse_reset() override;
@@ -55,7 +52,6 @@ public:
 
     // --- timer and clock -----------------------------------------------------
     uint32_t ticks() override;
-    void wait_ticks(uint16_t n) override;
     uint64_t timer_counts() override { return clock_.counts_now(); }
     pc::dos_date date() override;
     pc::dos_time time_of_day() override;
@@ -97,10 +93,17 @@ private:
     // was found, the modes back. final_position: the cursor goes where the
     // script's next output belongs.
     void give_back(bool final_position);
+    // What the common keyboard's waits ask of the host.
     // The break flag turned into Ctrl-C in the keyboard queue.
-    void take_break_flag();
+    void take_break_flag() override;
     // What changed on the screen shown (a break seen first).
-    void present();
+    void present() override;
+    void present_if_lost() override;
+    void poll(int64_t timeout_ns, poll_for what) override;
+    int64_t now_ns() const override { return clock_.now_ns(); }
+    uint64_t counts_now() const override { return clock_.counts_now(); }
+    bool input_over() const override { return !console_.input() && stdin_.ended(); }
+
     // Waits up to timeout_ns (0: a look, -1: no limit) for input and takes
     // it in: the console's events, or standard input's bytes.
     void pump(int64_t timeout_ns);
