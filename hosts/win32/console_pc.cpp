@@ -1,12 +1,13 @@
 // The console host put together: start and end (the console given back on
-// every way out: normal end, the error and break boxes, the break handed on,
-// the console window closed), the waits, and the machine's calls handed to
-// the pieces that serve them.
+// every way out: normal end, the error and break boxes, the break handed on;
+// the break guard gives the input's mode back when the window closes), the
+// poll the waits sleep in, and the machine's calls handed to the pieces that
+// serve them.
 #include "hosts/win32/console_pc.h"
 
 #include <windows.h>
 
-#include <cstdlib>
+#include <cstdio>
 
 #include "hosts/common/dos_process.h"
 #include "hosts/common/text.h"
@@ -264,7 +265,6 @@ int64_t console_pc::local_to_calendar(const pc::dos_date& d, const pc::dos_time&
 
 void console_pc::speaker(uint16_t hz)
 {
-    tone_ = hz;
     speaker::speaker_tone(hz);
 }
 

@@ -93,12 +93,15 @@ private:
     // was found, the modes back. final_position: the cursor goes where the
     // script's next output belongs.
     void give_back(bool final_position);
-    // What the common keyboard's waits ask of the host.
+    // --- what the common keyboard's waits ask of the host ---------------------
     // The break flag turned into Ctrl-C in the keyboard queue.
     void take_break_flag() override;
     // What changed on the screen shown (a break seen first).
     void present() override;
+    // Shown again when the console was resized.
     void present_if_lost() override;
+    // A wait's sleep: while ticks pass, on the break alone (keys typed stay
+    // in the console's buffer), else on the input.
     void poll(int64_t timeout_ns, poll_for what) override;
     int64_t now_ns() const override { return clock_.now_ns(); }
     uint64_t counts_now() const override { return clock_.counts_now(); }
@@ -117,7 +120,6 @@ private:
     stdin_keys stdin_;  // the keys when there is no console
     console_clock clock_;
     int64_t input_empty_ns_ = -1000000000;  // when a wait last found no console events
-    uint16_t tone_ = 0;
     bool finished_ = false;
     std::vector<char> master_block_;
     std::vector<std::string> arguments_;  // after the program's name, as CP437
