@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "hosts/win32/window_layout.h"
 #include "pc/cp437.h"
 
 namespace win32 {
@@ -183,14 +184,9 @@ void presenter::write_changes(const pc::video& v, const pc::cell* page)
     for (int r = 0; r < vis_rows; r++) {
         const pc::cell* want = page + size_t(r) * size_t(cols);
         pc::cell* have = shown_.data() + size_t(r) * size_t(cols);
-        int first = 0;
-        while (first < vis_cols && want[first] == have[first])
-            first++;
-        if (first == vis_cols)
+        int first, last;
+        if (!changed_run(want, have, vis_cols, first, last))
             continue;  // no change on this row
-        int last = vis_cols - 1;
-        while (last > first && want[last] == have[last])
-            last--;
         run.resize(size_t(last - first + 1));
         for (int c = first; c <= last; c++) {
             run[size_t(c - first)].Char.UnicodeChar = glyph_of(want[c].ch);
@@ -216,15 +212,7 @@ void presenter::show_cursor(const pc::video& v)
         shown_col_ = col;
     }
     int visible = pc::video_cursor_visible(v) ? 1 : 0;
-    int size = int(cursor_size_);
-    if (v.cursor_start != start_cursor_start_ || v.cursor_end != start_cursor_end_) {
-        // The scan lines the cursor covers, as a share of the cell.
-        int height = pc::video_cell_height(v);
-        int start = v.cursor_start & 0x1F, end = v.cursor_end & 0x1F;
-        int lines = end >= start ? end - start + 1 : height;
-        size = height > 0 ? lines * 100 / height : 100;
-        size = size < 1 ? 1 : size > 100 ? 100 : size;
-    }
+    int size = cursor_percent(v, int(cursor_size_), start_cursor_start_, start_cursor_end_);
     if (visible != shown_visible_ || size != shown_size_) {
         CONSOLE_CURSOR_INFO ci{DWORD(size), visible ? TRUE : FALSE};
         SetConsoleCursorInfo(out_, &ci);
@@ -235,26 +223,7 @@ void presenter::show_cursor(const pc::video& v)
 
 void presenter::end_position(const pc::video& v)
 {
-    // The script's next output starts on a line below everything that
-    // stays: the console's text and what the program left, and never above
-    // the program's own cursor; below the last row the console scrolls.
-    const pc::cell* page = pc::video_page(v, v.active_page);
-    const pc::cursor_pos& cur = v.cursor[v.active_page];
-    const int rows = v.rows < win_rows_ ? v.rows : win_rows_;
-    int end = cur.row + (cur.col > 0 ? 1 : 0);
-    for (int r = rows - 1; r >= end; r--) {
-        bool stays = false;
-        for (int c = 0; c < v.cols && !stays; c++) {
-            uint8_t ch = page[size_t(r) * size_t(v.cols) + size_t(c)].ch;
-            stays = ch != ' ' && ch != 0 && ch != 0xFF;
-        }
-        if (stays) {
-            end = r + 1;
-            break;
-        }
-    }
-    end_scrolls_ = end >= rows;
-    int row = end_scrolls_ ? rows - 1 : end;
+    int row = end_row(v, win_rows_, end_scrolls_);
     SetConsoleCursorPosition(out_, COORD{SHORT(win_left_), SHORT(win_top_ + row)});
     shown_row_ = row;
     shown_col_ = 0;
