@@ -166,7 +166,7 @@ void console_pc::pump(int64_t timeout_ns)
     take_break_flag();
     void* in = console_.input();
     if (!in) {
-        if (stdin_.ended() || !stdin_.there()) {
+        if (stdin_.ended() || !stdin_.has_source()) {
             if (timeout_ns != 0)
                 WaitForSingleObject(break_event(), timeout_ms(timeout_ns));
             return;

@@ -25,7 +25,7 @@ public:
     stdin_keys();
     // Standard input taken as the keys; without one, the input has ended.
     void open();
-    bool there() const { return source_ != nullptr; }
+    bool has_source() const { return source_ != nullptr; }
     bool ended() const { return ended_; }
     // Waits up to timeout_ns (-1: no limit) for the next key, and a break
     // ends the wait; the keys decoded go to keys while it has room.
