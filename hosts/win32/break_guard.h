@@ -2,7 +2,7 @@
 // handler, which runs on a thread of its own. A break is a flag the program
 // takes at its break check points (and an event that wakes a wait); the
 // window closed gives the console input its mode back before the process
-// ends. The handler is the only piece that runs beside the program.
+// ends.
 #pragma once
 
 namespace win32 {
@@ -29,8 +29,8 @@ bool break_flag_take();
 // whether to terminate the batch job). The console must be given back first.
 [[noreturn]] void break_hand_on();
 
-// Ctrl-C belongs to a command the program runs while it runs (on), and to
-// this handler again afterwards (off).
+// on: a command the program runs is running, and Ctrl-C is its own (this
+// process ignores it); off: the handler acts on it again.
 void break_ignored_while_running(bool on);
 
 }  // namespace win32
