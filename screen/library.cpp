@@ -10,6 +10,7 @@
 #include "pc/dos.h"
 #include "screen/cursor.h"
 #include "screen/keyboard.h"
+#include "screen/kit_state.h"
 #include "screen/strings.h"
 #include "screen/window.h"
 
@@ -165,7 +166,7 @@ bool read_directory(pc::machine& m, int handle, library_node*& list)
 // another file discards the one in memory; a failed read keeps nothing.
 const library_directory* directory_of(pc::machine& m, const char* path)
 {
-    library_directory* kept = m.kit.library;
+    library_directory* kept = kit_of(m).library;
     if (kept && std::strcmp(kept->path, path) == 0)
         return kept;
     library_forget(m);
@@ -184,7 +185,7 @@ const library_directory* directory_of(pc::machine& m, const char* path)
     }
     std::strcpy(dir->path, path);
     dir->entries = entries;
-    m.kit.library = dir;
+    kit_of(m).library = dir;
     return dir;
 }
 
@@ -255,15 +256,15 @@ void library_lookup_name(const char* name, char* out)
 
 bool library_directory_kept(pc::machine& m, const char* library)
 {
-    return m.kit.library && std::strcmp(m.kit.library->path, library) == 0;
+    return kit_of(m).library && std::strcmp(kit_of(m).library->path, library) == 0;
 }
 
 void library_forget(pc::machine& m)
 {
-    library_directory* dir = m.kit.library;
+    library_directory* dir = kit_of(m).library;
     if (!dir)
         return;
-    m.kit.library = nullptr;
+    kit_of(m).library = nullptr;
     free_nodes(m, dir->entries);
     m.release(dir);
 }
