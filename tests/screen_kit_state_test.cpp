@@ -15,6 +15,7 @@
 namespace {
 
 using screen_test::page_cells;
+using screen_test::same_cells;
 using screen_test::patterned;
 
 screen::window* shown_at(vpc::virtual_pc& m, int row, int col)
@@ -27,16 +28,6 @@ screen::window* shown_at(vpc::virtual_pc& m, int row, int col)
     EXPECT_EQ(screen::show_window(m, w, at, 3, 6, 0, 0, screen::border_record{}), w);
     EXPECT_EQ(screen::select_window(m, w), w);
     return w;
-}
-
-bool same_cells(const std::vector<pc::cell>& a, const std::vector<pc::cell>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); i++)
-        if (a[i].ch != b[i].ch || a[i].attr != b[i].attr)
-            return false;
-    return true;
 }
 
 TEST(screen_kit_state, a_machine_made_where_one_ended_starts_afresh)
