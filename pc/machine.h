@@ -161,7 +161,7 @@ struct machine : shell {
     // hands them over ("\n" is a line end); a handle that is the console
     // writes them through the BIOS teletype.
     virtual void write_handle(int handle, const char* data, size_t count) = 0;
-    // The script's output on DOS: the DOS handle, which always takes it all.
+    // By default the script's text goes to the DOS handle, reported as all written.
     bool script_write(int handle, const char* data, size_t count) override
     {
         write_handle(handle, data, count);
