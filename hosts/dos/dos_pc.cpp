@@ -33,9 +33,7 @@ char* heap_end() { return __stack_top - stack_bytes; }
 
 uint32_t get_vector(int n)
 {
-    regs r;
-    r.ax = uint16_t(0x3500 | n);
-    bios_int(0x21, &r);
+    regs r = int21(uint16_t(0x3500 | n));
     return uint32_t(r.es) << 16 | r.bx;
 }
 
@@ -194,9 +192,7 @@ extern "C" void dos_runtime_abort()
 {
     if (dos::running)
         dos::running->give_back(true);
-    dos::regs r;
-    r.ax = 0x4CFF;
-    bios_int(0x21, &r);
+    dos::int21(0x4CFF);
     for (;;) {
     }
 }

@@ -112,11 +112,7 @@ int dos_pc::run_command(const char* command)
                          dos_data_seg};
     present();
     hook_vectors(false);
-    regs r;
-    r.ax = 0x4B00;
-    r.dx = near_offset(program);
-    r.bx = near_offset(block);
-    bios_int(0x21, &r);
+    regs r = int21(0x4B00, near_offset(block), 0, near_offset(program));
     int code = r.carry() ? -1 : (int21(0x4D00).ax & 0xFF);
     hook_vectors(true);
     read_screen();  // the command wrote where it liked
