@@ -1,29 +1,24 @@
-// Input and waiting on the terminal host: the poll that sleeps until a key,
-// a signal or a deadline, the decoder's events as BIOS keys, mouse events
-// and cursor reports, the end of input, and the clock the waits keep to.
+// Input on the terminal host: the poll the waits sleep in until a key, a
+// signal or a deadline, the decoder's events as BIOS keys, mouse events and
+// cursor reports, and the end of input.
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include <poll.h>
 #include <unistd.h>
 
-#include "hosts/common/timer.h"
 #include "hosts/terminal/signals.h"
 #include "hosts/terminal/terminal_pc.h"
 
 namespace terminal {
 
-using hosts::pit_hz;
-
 // --- keys ------------------------------------------------------------------------
 
 void terminal_pc::take_break_flag()
 {
-    if (!g_break)
+    if (!take_break_signal())
         return;
-    g_break = 0;
     if (interrupt_on_break_)
         end_interrupted();
     // Ctrl-C typed (or the interrupt sent): a key, as on the PC. A terminal
@@ -35,19 +30,6 @@ void terminal_pc::take_break_flag()
     keys_[key_first_] = pc::keys::ctrl_letter('c');
     key_count_++;
     pacing_.arrived();
-}
-
-int64_t terminal_pc::now_ns() const
-{
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return int64_t(t.tv_sec) * ns_per_s + t.tv_nsec;
-}
-
-uint64_t terminal_pc::counts_now() const
-{
-    uint64_t us = uint64_t(now_ns() - start_mono_ns_) / 1000;
-    return start_counts_of_day_ + us / 1000000 * pit_hz + us % 1000000 * pit_hz / 1000000;
 }
 
 void terminal_pc::decode_ready(bool timed_out)
@@ -117,7 +99,7 @@ void terminal_pc::take_report(int row, int col)
         // and the program's next output belongs below that.
         int r = pc::video_clamp_row(video_, row);
         int c = pc::video_clamp_col(video_, col);
-        if ((r != restore_row_ || c != 0) &&
+        if ((r != restore_.stop_row() || c != 0) &&
             (floor_row_ < r || (floor_row_ == r && floor_col_ < c))) {
             floor_row_ = r;
             floor_col_ = c;
@@ -183,8 +165,9 @@ void terminal_pc::pump(int64_t timeout_ns, bool want_key)
     }
     struct pollfd fds[2];
     int n = 0;
-    if (g_wake[0] >= 0)
-        fds[n++] = {g_wake[0], POLLIN, 0};
+    const int wake = wake_fd();
+    if (wake >= 0)
+        fds[n++] = {wake, POLLIN, 0};
     // Input is read only for a key (or mouse event) the program asks for,
     // an answer the terminal owes, or the rest of a key begun.
     int input_index = -1;
@@ -202,10 +185,8 @@ void terminal_pc::pump(int64_t timeout_ns, bool want_key)
         handle_signals();
         return;
     }
-    if (g_wake[0] >= 0 && (fds[0].revents & POLLIN)) {
-        char buf[64];
-        while (::read(g_wake[0], buf, sizeof buf) > 0) {
-        }
+    if (wake >= 0 && (fds[0].revents & POLLIN)) {
+        drain_wake();
         handle_signals();
     }
     if (input_index >= 0 && fds[input_index].revents)
@@ -336,38 +317,6 @@ bool terminal_pc::mouse_next(pc::mouse_event& e)
     e = mouse_events_.front();
     mouse_events_.erase(mouse_events_.begin());
     return true;
-}
-
-// --- time ----------------------------------------------------------------------
-
-uint32_t terminal_pc::ticks()
-{
-    return hosts::ticks_of_counts(counts_now());
-}
-
-pc::dos_date terminal_pc::date()
-{
-    time_t t = std::time(nullptr);
-    struct tm lt;
-    localtime_r(&t, &lt);
-    return {uint16_t(lt.tm_year + 1900), uint8_t(lt.tm_mon + 1), uint8_t(lt.tm_mday),
-            uint8_t(lt.tm_wday)};
-}
-
-pc::dos_time terminal_pc::time_of_day()
-{
-    struct timespec real;
-    clock_gettime(CLOCK_REALTIME, &real);
-    time_t t = real.tv_sec;
-    struct tm lt;
-    localtime_r(&t, &lt);
-    return {uint8_t(lt.tm_hour), uint8_t(lt.tm_min), uint8_t(lt.tm_sec),
-            uint8_t(real.tv_nsec / 10000000)};
-}
-
-int64_t terminal_pc::calendar_seconds()
-{
-    return int64_t(std::time(nullptr));
 }
 
 }  // namespace terminal

@@ -1,9 +1,11 @@
 // Presenting on the terminal host: the cell model shown through the
-// renderer by difference at each point where time passes, the video mode,
-// the bell and the speaker's tone.
+// renderer by difference at each point where time passes, written straight
+// to the terminal, with the texts that give it back at a signal made anew;
+// the video mode, the bell and the speaker's tone.
 #include <cstring>
 
-#include "hosts/terminal/signals.h"
+#include "hosts/common/dos_process.h"
+#include "hosts/terminal/fd_write.h"
 #include "hosts/terminal/terminal_pc.h"
 
 #ifdef KLIV_HAVE_SPEAKER
@@ -83,6 +85,11 @@ void terminal_pc::present()
     }
 }
 
+void terminal_pc::update_restore_text()
+{
+    restore_.update(shown_, {fresh_line{fresh_terminal_row(), echo_}, floor_row_, floor_col_, mouse_on_});
+}
+
 void terminal_pc::print_plain_rows()
 {
     if (!plain_ || !raw_)
@@ -118,6 +125,17 @@ void terminal_pc::print_plain_rows()
         }
     }
     write_tty(out.data(), out.size());
+}
+
+void terminal_pc::write_handle(int handle, const char* data, size_t count)
+{
+    // The programs' console writes serve the screen (the blanks that erase
+    // the echoed line, line feeds): they go to the screen, shown on the
+    // terminal or on no terminal at all, never into the script's standard
+    // output or error, which only a command run by /E() writes into.
+    if (handle != 1 && handle != 2)
+        return;
+    hosts::console_write(*this, data, count);
 }
 
 // --- video and speaker -----------------------------------------------------------

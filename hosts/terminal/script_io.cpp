@@ -12,7 +12,7 @@
 
 #include <cstring>
 
-#include "hosts/terminal/signals.h"
+#include "hosts/terminal/fd_write.h"
 #include "hosts/terminal/terminal_pc.h"
 #include "hosts/common/text.h"
 #include "pc/script_text.h"

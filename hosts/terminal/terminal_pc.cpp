@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -18,7 +17,6 @@
 #include <unistd.h>
 
 #include "hosts/common/text.h"
-#include "hosts/common/timer.h"
 #include "hosts/terminal/signals.h"
 
 #ifdef KLIV_HAVE_SPEAKER
@@ -150,16 +148,6 @@ terminal_pc::terminal_pc(int argc, char** argv, const char* program) : program_(
         env.push_back(hosts::utf8_to_cp437(*e));
     env_block_ = hosts::environment_block(env);
 
-    struct timespec mono, real;
-    clock_gettime(CLOCK_MONOTONIC, &mono);
-    clock_gettime(CLOCK_REALTIME, &real);
-    start_mono_ns_ = int64_t(mono.tv_sec) * ns_per_s + mono.tv_nsec;
-    struct tm lt;
-    time_t secs = real.tv_sec;
-    localtime_r(&secs, &lt);
-    uint64_t sec_of_day = uint64_t(lt.tm_hour) * 3600 + uint64_t(lt.tm_min) * 60 + uint64_t(lt.tm_sec);
-    start_counts_of_day_ = sec_of_day * hosts::pit_hz + uint64_t(real.tv_nsec) / 1000 * hosts::pit_hz / 1000000;
-
 #ifdef KLIV_HAVE_SPEAKER
     speaker_open_ = speaker::speaker_open();
 #endif
@@ -186,11 +174,10 @@ void terminal_pc::take_terminal()
     sigfillset(&all);
     sigprocmask(SIG_BLOCK, &all, &before);
     if (tty_ >= 0) {
-        g_tty = tty_;
-        tcgetattr(tty_, &g_cooked);
-        decoder_.options.erase_is_bs = g_cooked.c_cc[VERASE] == 0x08;
+        const struct termios& cooked = guard_terminal(tty_);
+        decoder_.options.erase_is_bs = cooked.c_cc[VERASE] == 0x08;
         // Enter comes as the terminal's own translation makes it.
-        decoder_.options.lf_is_enter = (g_cooked.c_iflag & ICRNL) != 0;
+        decoder_.options.lf_is_enter = (cooked.c_iflag & ICRNL) != 0;
         enter_raw();
         if (!plain_)
             begin_cursor_report();
