@@ -1,12 +1,10 @@
 // Input on the terminal host: the poll the waits sleep in until a key, a
-// signal or a deadline, the decoder's events as BIOS keys, mouse events and
-// cursor reports, and the end of input.
-#include <cerrno>
+// signal or a deadline, what the input reader decodes taken in as BIOS keys,
+// mouse events and cursor reports, and the cursor report requests.
 #include <cstdlib>
 #include <cstring>
 
 #include <poll.h>
-#include <unistd.h>
 
 #include "hosts/terminal/signals.h"
 #include "hosts/terminal/terminal_pc.h"
@@ -32,64 +30,31 @@ void terminal_pc::take_break_flag()
     pacing_.arrived();
 }
 
-void terminal_pc::decode_ready(bool timed_out)
+void terminal_pc::input_mouse(const pc::mouse_event& e)
 {
-    hosts::input_event ev;
-    while (!keyboard_full() && hosts::decoder_next(decoder_, timed_out, ev)) {
-        events_++;
-        if (ev.kind != hosts::input_kind::cursor_report) {
-            int64_t now = now_ns();
-            if (now >= burst_end_ns_) {
-                burst_end_ns_ = now + hosts::key_pacing::tick_ns;
-                burst_count_ = 0;
-            }
-            burst_count_++;
+    if (!mouse_on_ || mouse_events_.size() >= 32)
+        return;
+    mouse_events_.push_back(e);
+    pacing_.arrived();
+    if (e.action == pc::mouse_action::press) {
+        int b = int(e.button);
+        int64_t now = now_ns();
+        if (last_press_ns_[b] && now - last_press_ns_[b] < 400 * 1000000) {
+            pc::mouse_event dbl = e;
+            dbl.action = pc::mouse_action::double_click;
+            mouse_events_.push_back(dbl);
+            last_press_ns_[b] = 0;
+        } else {
+            last_press_ns_[b] = now;
         }
-        switch (ev.kind) {
-        case hosts::input_kind::key:
-            queue_key(ev.key);
-            break;
-        case hosts::input_kind::mouse: {
-            if (!mouse_on_ || mouse_events_.size() >= 32)
-                break;
-            mouse_events_.push_back(ev.mouse);
-            pacing_.arrived();
-            if (ev.mouse.action == pc::mouse_action::press) {
-                int b = int(ev.mouse.button);
-                int64_t now = now_ns();
-                if (last_press_ns_[b] && now - last_press_ns_[b] < 400 * 1000000) {
-                    pc::mouse_event dbl = ev.mouse;
-                    dbl.action = pc::mouse_action::double_click;
-                    mouse_events_.push_back(dbl);
-                    last_press_ns_[b] = 0;
-                } else {
-                    last_press_ns_[b] = now;
-                }
-            }
-            break;
-        }
-        case hosts::input_kind::cursor_report:
-            take_report(ev.row, ev.col);
-            break;
-        case hosts::input_kind::none:
-            break;
-        }
-    }
-    if (hosts::decoder_pending(decoder_)) {
-        // A control string (a terminal's answer) may be long: its time
-        // runs from the last byte that came of it.
-        if (esc_deadline_ == 0 || decoder_.in_string)
-            esc_deadline_ = now_ns() + esc_wait_ns;
-    } else {
-        esc_deadline_ = 0;
     }
 }
 
-void terminal_pc::take_report(int row, int col)
+void terminal_pc::input_report(int row, int col)
 {
     // The answer to the one request outstanding, however late it comes.
     report_outstanding_ = false;
-    decoder_.options.expect_cpr = false;
+    reader_.options().expect_cpr = false;
     got_report_ = true;
     report_row_ = row;
     report_col_ = col;
@@ -107,55 +72,15 @@ void terminal_pc::take_report(int row, int col)
     }
 }
 
-void terminal_pc::take_input(const uint8_t* data, size_t n)
-{
-    while (n > 0) {
-        size_t used = hosts::decoder_push(decoder_, data, n);
-        data += used;
-        n -= used;
-        decode_ready(false);
-        if (used == 0)
-            break;  // the keyboard is full: the rest is dropped
-    }
-}
-
-void terminal_pc::read_input()
-{
-    // Byte by byte, and only up to the end of the first whole event: what
-    // follows stays in the terminal's queue (or the pipe) for whoever reads
-    // next, the shell included. A bounded number of bytes a call, so a flood
-    // of what decodes to nothing still lets the caller look at its clock.
-    uint64_t before = events_;
-    for (int budget = 256; budget > 0; budget--) {
-        uint8_t b;
-        ssize_t got = ::read(input_fd_, &b, 1);
-        if (got == 1) {
-            take_input(&b, 1);
-            if (events_ != before && !hosts::decoder_pending(decoder_))
-                return;
-        } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-            input_eof_ = true;
-            decode_ready(true);
-            return;
-        } else if (errno == EAGAIN) {
-            return;
-        }
-        struct pollfd more{input_fd_, POLLIN, 0};
-        if (::poll(&more, 1, 0) <= 0 || !(more.revents & (POLLIN | POLLHUP | POLLERR)))
-            return;
-    }
-}
-
 void terminal_pc::pump(int64_t timeout_ns, bool want_key)
 {
     handle_signals();
     int64_t now = now_ns();
     bool esc_limited = false;
-    if (esc_deadline_ != 0) {
-        int64_t left = esc_deadline_ - now;
+    if (reader_.esc_deadline() != 0) {
+        int64_t left = reader_.esc_deadline() - now;
         if (left <= 0) {
-            decode_ready(true);
-            esc_deadline_ = 0;
+            reader_.time_out(*this);
             return;
         }
         if (timeout_ns < 0 || left < timeout_ns) {
@@ -171,13 +96,14 @@ void terminal_pc::pump(int64_t timeout_ns, bool want_key)
     // Input is read only for a key (or mouse event) the program asks for,
     // an answer the terminal owes, or the rest of a key begun.
     int input_index = -1;
-    bool want_input = (want_key && key_count_ == 0 && looks_after_take_ == 0 && !burst_spent(now)) ||
-                      report_outstanding_ || hosts::decoder_pending(decoder_);
-    if (want_key && burst_spent(now) && (timeout_ns < 0 || burst_end_ns_ - now < timeout_ns))
-        timeout_ns = burst_end_ns_ - now;  // then input is read again
-    if (input_fd_ >= 0 && !input_eof_ && want_input && decoder_.len < hosts::decoder_capacity) {
+    const bool spent = reader_.burst_spent(now);
+    bool want_input = (want_key && key_count_ == 0 && looks_after_take_ == 0 && !spent) ||
+                      report_outstanding_ || reader_.pending();
+    if (want_key && spent && (timeout_ns < 0 || reader_.burst_end() - now < timeout_ns))
+        timeout_ns = reader_.burst_end() - now;  // then input is read again
+    if (want_input && reader_.readable()) {
         input_index = n;
-        fds[n++] = {input_fd_, POLLIN, 0};
+        fds[n++] = {reader_.fd(), POLLIN, 0};
     }
     int ms = timeout_ns < 0 ? -1 : int((timeout_ns + 999999) / 1000000);
     int r = ::poll(fds, nfds_t(n), ms);
@@ -190,11 +116,9 @@ void terminal_pc::pump(int64_t timeout_ns, bool want_key)
         handle_signals();
     }
     if (input_index >= 0 && fds[input_index].revents)
-        read_input();
-    if (esc_limited && esc_deadline_ != 0 && now_ns() >= esc_deadline_) {
-        decode_ready(true);
-        esc_deadline_ = 0;
-    }
+        reader_.read(*this);
+    if (esc_limited && reader_.esc_deadline() != 0 && now_ns() >= reader_.esc_deadline())
+        reader_.time_out(*this);
 }
 
 bool terminal_pc::key_peek_now(pc::key_code& k)
@@ -233,7 +157,7 @@ void terminal_pc::request_report(bool after_stop)
     report_outstanding_ = true;
     report_asked_ns_ = now_ns();
     report_after_stop_ = after_stop;
-    decoder_.options.expect_cpr = true;
+    reader_.options().expect_cpr = true;
 }
 
 // Asks the terminal where its cursor stands and waits for the answer up to

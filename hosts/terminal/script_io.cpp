@@ -100,6 +100,6 @@ bool terminal_pc::script_write(int handle, const char* data, size_t count)
 
 bool terminal_pc::screen_seen() { return tty_ >= 0; }
 
-bool terminal_pc::input_ended() { return tty_ < 0 && input_eof_ && key_count_ == 0; }
+bool terminal_pc::input_ended() { return tty_ < 0 && reader_.ended() && key_count_ == 0; }
 
 }  // namespace terminal

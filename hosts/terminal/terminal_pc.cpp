@@ -137,7 +137,7 @@ terminal_pc::terminal_pc(int argc, char** argv, const char* program) : program_(
 
     bool utf8 = locale_is_utf8();
     look_.utf8 = utf8;
-    decoder_.options.utf8 = utf8;
+    reader_.options().utf8 = utf8;
 
     // The arguments and the environment in the PC's own characters.
     std::vector<std::string> args, env;
@@ -175,9 +175,9 @@ void terminal_pc::take_terminal()
     sigprocmask(SIG_BLOCK, &all, &before);
     if (tty_ >= 0) {
         const struct termios& cooked = guard_terminal(tty_);
-        decoder_.options.erase_is_bs = cooked.c_cc[VERASE] == 0x08;
+        reader_.options().erase_is_bs = cooked.c_cc[VERASE] == 0x08;
         // Enter comes as the terminal's own translation makes it.
-        decoder_.options.lf_is_enter = (cooked.c_iflag & ICRNL) != 0;
+        reader_.options().lf_is_enter = (cooked.c_iflag & ICRNL) != 0;
         enter_raw();
         if (!plain_)
             begin_cursor_report();
@@ -197,13 +197,13 @@ void terminal_pc::start_terminal()
 
     if (tty_ < 0) {
         // No terminal: an invisible screen; the bytes of standard input are the keys.
-        input_fd_ = 0;
-        decoder_.options.lf_is_enter = true;
+        reader_.open(0);
+        reader_.options().lf_is_enter = true;
         pc::video_init(video_, mono ? 7 : 3, rows, cols, !mono);
         render_init(shown_, rows, cols);
         fresh_row_ = rows - 3;
     } else {
-        input_fd_ = tty_;
+        reader_.open(tty_);
         terminal_size(tty_, rows, cols);
         pc::video_init(video_, mono ? 7 : 3, rows, cols, !mono);
         render_init(shown_, rows, cols);

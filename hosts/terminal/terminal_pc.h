@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/key_decoder.h"
 #include "hosts/common/keyboard_host.h"
 #include "hosts/common/timer.h"
 #include "hosts/terminal/clock.h"
 #include "hosts/terminal/dos.h"
+#include "hosts/terminal/input_reader.h"
 #include "hosts/terminal/parent_env.h"
 #include "hosts/terminal/render.h"
 #include "hosts/terminal/restore_text.h"
@@ -34,7 +34,7 @@ namespace terminal {
 // False when the terminal tells no size.
 bool terminal_size(int fd, int& rows, int& cols);
 
-class terminal_pc final : public hosts::keyboard_host {
+class terminal_pc final : public hosts::keyboard_host, private input_sink {
 public:
     // program: the program's name, which the echoed command line shows.
     terminal_pc(int argc, char** argv, const char* program);
@@ -105,7 +105,6 @@ public:
     std::string host_path(const char* dos_path) const override { return terminal::host_path(dos_path); }
 
 private:
-    static constexpr int64_t esc_wait_ns = 50 * 1000000;  // a lone Esc is told from a sequence
     static constexpr int64_t report_wait_ns = 300 * 1000000;  // the time limit of a cursor report
 
     // terminal_pc.cpp
@@ -131,17 +130,18 @@ private:
     void present_if_lost() override;
     void picture_shown() override { need_present_ = false; }
     void look_from_queue() override { handle_signals(); }
-    bool input_over() const override { return input_eof_; }
+    bool input_over() const override { return reader_.ended(); }
     // Waits up to timeout_ns (-1: no limit) for input or a signal, then takes
     // in what came. Returns at once when something was taken in.
     // want_key: the program asks for a key, so input may be read (else only
     // the answer the terminal owes and the rest of a key begun).
     void pump(int64_t timeout_ns, bool want_key);
-    void read_input();
-    void take_input(const uint8_t* data, size_t n);
-    void take_report(int row, int col);
-    void decode_ready(bool timed_out);
-    // No terminal: what an empty poll means once the input has ended.
+    // What the input reader decodes.
+    bool input_full() const override { return keyboard_full(); }
+    void input_key(pc::key_code k) override { queue_key(k); }
+    void input_mouse(const pc::mouse_event& e) override;
+    void input_report(int row, int col) override;
+    // Asks the terminal where its cursor stands (one request at a time).
     void request_report(bool after_stop);
     // The interrupt signal taken: a Ctrl-C key at the head of the keyboard
     // buffer, or the end of an interrupted program.
@@ -181,10 +181,9 @@ private:
     pc::video video_;
     render_state shown_;
     render_options look_;
-    hosts::decoder decoder_;
+    // Where keys come from: the terminal, or standard input.
+    input_reader reader_{clock_};
     int tty_ = -1;        // the controlling terminal, -1 when there is none
-    int input_fd_ = -1;   // where keys come from: the terminal, or standard input
-    bool input_eof_ = false;
     bool raw_ = false;
     int fresh_row_ = -1;  // the row that plays the echoed command line
     // The program's row shown on the terminal's top row: after a resize or a
@@ -199,15 +198,6 @@ private:
     std::string out_;
     int presented_page_ = -1;  // the page the last present showed (-1: none yet)
 
-    int64_t esc_deadline_ = 0;  // when a pending Esc stands alone
-    uint64_t events_ = 0;       // events decoded so far
-    // Endless input (a pipe from yes, a flood of keys) is taken in bursts:
-    // after burst_events events within a tick, input waits for the tick's
-    // end, so what the program ignores costs little and nothing more is read.
-    static constexpr int burst_events = 32;
-    int burst_count_ = 0;
-    int64_t burst_end_ns_ = 0;
-    bool burst_spent(int64_t now) const { return burst_count_ >= burst_events && now < burst_end_ns_; }
     // Key looks after a key was taken that answer from the queue alone: a
     // break check and a status look, twice, cover a swallowing loop's test.
     static constexpr int looks_from_queue = 4;
