@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "hosts/common/key_decoder.h"
+#include "hosts/common/key_events.h"
 
 namespace hosts::key_sequences {
 

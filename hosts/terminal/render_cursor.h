@@ -1,8 +1,8 @@
-// What the renderer's frames take of its cursor moves (render_cursor.cpp).
+// The renderer's cursor moves (render_cursor.cpp).
 #pragma once
 #include <string>
 
-#include "hosts/terminal/render.h"
+#include "hosts/terminal/render_state.h"
 
 namespace terminal {
 
@@ -15,5 +15,8 @@ int move_cost(int from_row, int from_col, int row, int col, move_kind& kind);
 // A decimal number; a CSI sequence with its count (none when 1).
 void append_number(std::string& out, int n);
 void append_csi(std::string& out, int n, char final);
+
+// Moves the cursor to (row, col), recording it.
+void render_move(render_state& st, int row, int col, std::string& out);
 
 }  // namespace terminal

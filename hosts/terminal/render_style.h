@@ -1,12 +1,17 @@
-// What the renderer's frames take of its styles (render_style.cpp): the
-// state each attribute is drawn in, and the style a run is drawn in.
+// The renderer's styles (render_style.cpp): the sequence of an attribute,
+// the state each attribute is drawn in, and the style a run is drawn in.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
-#include "hosts/terminal/render.h"
+#include "hosts/terminal/render_state.h"
 
 namespace terminal {
+
+// The SGR sequence that selects the attribute's colours from scratch (out
+// needs 40 bytes); returns its length. Each present sends only what differs
+// from the colours in force, which leaves the terminal in the same state.
+size_t render_style_sequence(uint8_t attr, bool mono, char* out);
 
 // What a blank shows in the state: its background (the foreground in
 // reverse video) and an underline.
