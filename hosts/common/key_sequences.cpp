@@ -61,6 +61,24 @@ pc::key_code function_key(int n, int mods)
     return pc::keys::fkey(n);
 }
 
+// The cursor keys and F1, F2 and F4, whose final byte is the same after
+// ESC [ and after ESC O (F3's R is a cursor report too after ESC [).
+bool shared_final_key(uint8_t final, int mods, pc::key_code& k)
+{
+    switch (final) {
+    case 'A': k = nav_key(nav::up, mods); return true;
+    case 'B': k = nav_key(nav::down, mods); return true;
+    case 'C': k = nav_key(nav::right, mods); return true;
+    case 'D': k = nav_key(nav::left, mods); return true;
+    case 'H': k = nav_key(nav::home, mods); return true;
+    case 'F': k = nav_key(nav::end, mods); return true;
+    case 'P': k = function_key(1, mods); return true;
+    case 'Q': k = function_key(2, mods); return true;
+    case 'S': k = function_key(4, mods); return true;
+    default: return false;
+    }
+}
+
 // One plain byte (not Esc, not the start of a UTF-8 sequence) as a key.
 bool byte_key(const decoder_options& o, uint8_t b, pc::key_code& k)
 {
@@ -265,18 +283,14 @@ parse parse_csi(decoder& d, const uint8_t* s, size_t n, parsed& p)
         p.ev.kind = input_kind::key;
         p.ev.key = k;
     };
+    pc::key_code shared;
+    if (c.final > 0 && shared_final_key(uint8_t(c.final), mods, shared)) {
+        key(shared);
+        return parse::done;
+    }
     switch (c.final) {
-    case 'A': key(nav_key(nav::up, mods)); break;
-    case 'B': key(nav_key(nav::down, mods)); break;
-    case 'C': key(nav_key(nav::right, mods)); break;
-    case 'D': key(nav_key(nav::left, mods)); break;
-    case 'H': key(nav_key(nav::home, mods)); break;
-    case 'F': key(nav_key(nav::end, mods)); break;
     case 'E': break;  // keypad 5 without Num Lock
     case 'Z': key(pc::keys::shift_tab); break;
-    case 'P': key(function_key(1, mods)); break;
-    case 'Q': key(function_key(2, mods)); break;
-    case 'S': key(function_key(4, mods)); break;
     case 'R':
         if (o.expect_cpr && c.count >= 2) {
             p.ev.kind = input_kind::cursor_report;
@@ -325,17 +339,13 @@ parse parse_ss3(const uint8_t* s, size_t n, parsed& p)
         p.ev.kind = input_kind::key;
         p.ev.key = k;
     };
+    pc::key_code shared;
+    if (shared_final_key(s[i], mods, shared)) {
+        key(shared);
+        return parse::done;
+    }
     switch (s[i]) {
-    case 'A': key(nav_key(nav::up, mods)); break;
-    case 'B': key(nav_key(nav::down, mods)); break;
-    case 'C': key(nav_key(nav::right, mods)); break;
-    case 'D': key(nav_key(nav::left, mods)); break;
-    case 'H': key(nav_key(nav::home, mods)); break;
-    case 'F': key(nav_key(nav::end, mods)); break;
-    case 'P': key(function_key(1, mods)); break;
-    case 'Q': key(function_key(2, mods)); break;
     case 'R': key(function_key(3, mods)); break;
-    case 'S': key(function_key(4, mods)); break;
     case 'M': key({0x0D, 0xE0}); break;  // keypad Enter
     default:
         if (s[i] < 0x20 || s[i] == 0x7F)
