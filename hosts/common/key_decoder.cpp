@@ -97,14 +97,25 @@ parse parse_at(decoder& d, const uint8_t* s, size_t n, bool timed_out, parsed& p
         return parse::incomplete;
     if (s[0] != esc)
         return parse_char(o, s, n, p);
-    if (n < 2) {
+    // An Esc whose rest has not come: more to wait for, or the Esc key alone.
+    auto esc_alone = [&] {
         if (!timed_out)
             return parse::incomplete;
         p.used = 1;
         p.ev.kind = input_kind::key;
         p.ev.key = pc::keys::esc;
         return parse::done;
-    }
+    };
+    // The key after the Esc, with Alt when `alt` (the Esc one byte more).
+    auto after_esc = [&](const parsed& inner, bool alt) {
+        p = inner;
+        p.used = inner.used + 1;
+        if (p.ev.kind == input_kind::key && alt)
+            p.ev.key = alt_form(p.ev.key);
+        return parse::done;
+    };
+    if (n < 2)
+        return esc_alone();
     parse r = parse::done;
     if (s[1] == '[' || s[1] == 'O') {
         r = s[1] == '[' ? parse_csi(d, s, n, p) : parse_ss3(s, n, p);
@@ -121,36 +132,16 @@ parse parse_at(decoder& d, const uint8_t* s, size_t n, bool timed_out, parsed& p
         // Esc before a sequence is Alt with that key; two Esc alone are two keys.
         parsed inner;
         r = parse_at(d, s + 1, n - 1, false, inner);
-        if (r == parse::incomplete || n == 2) {
-            if (!timed_out)
-                return parse::incomplete;
-            p.used = 1;
-            p.ev.kind = input_kind::key;
-            p.ev.key = pc::keys::esc;
-            return parse::done;
-        }
-        p = inner;
-        p.used = inner.used + 1;
-        if (p.ev.kind == input_kind::key)
-            p.ev.key = alt_form(p.ev.key);
-        return parse::done;
+        if (r == parse::incomplete || n == 2)
+            return esc_alone();
+        return after_esc(inner, true);
     }
     // Alt with a character.
     parsed inner;
     r = parse_char(o, s + 1, n - 1, inner);
-    if (r == parse::incomplete) {
-        if (!timed_out)
-            return parse::incomplete;
-        p.used = 1;
-        p.ev.kind = input_kind::key;
-        p.ev.key = pc::keys::esc;
-        return parse::done;
-    }
-    p = inner;
-    p.used = inner.used + 1;
-    if (p.ev.kind == input_kind::key && inner.ev.key.ch < 0x80)
-        p.ev.key = alt_form(p.ev.key);
-    return parse::done;
+    if (r == parse::incomplete)
+        return esc_alone();
+    return after_esc(inner, inner.ev.key.ch < 0x80);
 }
 
 }  // namespace

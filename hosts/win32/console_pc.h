@@ -33,7 +33,6 @@ public:
     bool enhanced_keyboard_present() override { return true; }
     int mouse_reset() override;
     void mouse_watch(bool on) override;
-    bool mouse_next(pc::mouse_event& e) override;
     uint32_t ticks() override;
     uint64_t timer_counts() override { return counts_now(); }
     pc::dos_date date() override;
@@ -116,7 +115,6 @@ private:
     hosts::decoder decoder_;  // standard input's bytes as keys
 
 
-    std::vector<pc::mouse_event> mouse_events_;
     bool mouse_on_ = false;
     unsigned long mouse_buttons_ = 0;  // buttons held at the last mouse event
 

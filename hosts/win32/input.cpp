@@ -256,14 +256,4 @@ void console_pc::mouse_watch(bool on)
     }
 }
 
-bool console_pc::mouse_next(pc::mouse_event& e)
-{
-    pump(0);
-    if (mouse_events_.empty())
-        return false;
-    e = mouse_events_.front();
-    mouse_events_.erase(mouse_events_.begin());
-    return true;
-}
-
 }  // namespace win32
