@@ -34,13 +34,9 @@ volatile sig_atomic_t g_raw = 0;
 volatile sig_atomic_t g_plain = 0;  // plain lines: nothing to erase, no modes to send
 struct termios g_raw_mode;
 // The bytes that give the terminal and the screen back at a signal, made
-// ahead at each present: every cell the program drew is erased, colours,
-// mouse and cursor shape go back, and the cursor goes where the shell's next
-// output belongs. Two texts a generation: for an end and for a stop. The
-// handler reads the generation last completed. Each generation's buffers
-// grow with the rows drawn (a row's erase takes at most restore_per_row
-// bytes), so no screen is too large to erase.
-constexpr size_t restore_per_row = 24, restore_fixed = 128;
+// ahead at each present (restore_text.h). Two texts a generation: for an end
+// and for a stop. The handler reads the generation last completed; the
+// other one is free for the next texts, its buffers grown to what they need.
 char* g_restore[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
 size_t g_restore_capacity[2] = {0, 0};
 volatile sig_atomic_t g_restore_which = 0;
