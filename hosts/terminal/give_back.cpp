@@ -36,37 +36,37 @@ void terminal_pc::give_back(bool final_position)
         return;
     }
     present();
-    out_.clear();
-    render_plain(shown_, out_);
+    std::string out;
+    render_plain(screen_.shown(), out);
     if (mouse_on_) {
-        out_ += "\033[?1006l\033[?1000l";
+        out += "\033[?1006l\033[?1000l";
         mouse_on_ = false;
     }
-    render_own_cursor_style(shown_, out_);
+    render_own_cursor_style(screen_.shown(), out);
     const pc::cursor_pos& cur = video_.cursor[video_.active_page];
     int row = cur.row - view_top_, col = cur.col;
     if (final_position) {
         row = end_row();
         col = 0;
-        if (row >= shown_.rows) {
+        if (row >= screen_.shown().rows) {
             // Below the last row: the terminal scrolls one line up.
             char buf[16];
-            int len = std::snprintf(buf, sizeof buf, "\033[%dH\n", shown_.rows);
-            out_.append(buf, size_t(len));
-            row = shown_.rows - 1;
+            int len = std::snprintf(buf, sizeof buf, "\033[%dH\n", screen_.shown().rows);
+            out.append(buf, size_t(len));
+            row = screen_.shown().rows - 1;
         }
     }
     if (row < 0)
         row = 0;
-    if (row >= shown_.rows)
-        row = shown_.rows - 1;
-    if (col >= shown_.cols)
-        col = shown_.cols - 1;
-    shown_.row = shown_.col = -1;
-    render_move(shown_, row, col, out_);
-    out_ += "\033[?25h";
-    shown_.cursor_visible = 1;
-    write_tty(out_.data(), out_.size());
+    if (row >= screen_.shown().rows)
+        row = screen_.shown().rows - 1;
+    if (col >= screen_.shown().cols)
+        col = screen_.shown().cols - 1;
+    screen_.shown().row = screen_.shown().col = -1;
+    render_move(screen_.shown(), row, col, out);
+    out += "\033[?25h";
+    screen_.shown().cursor_visible = 1;
+    write_tty(out.data(), out.size());
     await_outstanding_report();
     leave_raw();
 }
@@ -89,16 +89,16 @@ int terminal_pc::end_row() const
     int end = 0;
     if (fresh > 0) {
         bool own_text = false;
-        for (int r = 0; r < fresh && r < shown_.rows && !own_text; r++)
-            for (int c = 0; c < shown_.cols && !own_text; c++)
-                own_text = shown_.cells[size_t(r) * size_t(shown_.cols) + size_t(c)].state == shown::unknown;
+        for (int r = 0; r < fresh && r < screen_.shown().rows && !own_text; r++)
+            for (int c = 0; c < screen_.shown().cols && !own_text; c++)
+                own_text = screen_.shown().cells[size_t(r) * size_t(screen_.shown().cols) + size_t(c)].state == shown::unknown;
         if (own_text)
             end = fresh;
     }
-    for (int r = shown_.rows - 1; r >= end; r--) {
+    for (int r = screen_.shown().rows - 1; r >= end; r--) {
         bool stays = false;
-        for (int c = 0; c < shown_.cols && !stays; c++) {
-            const shown_cell& cell = shown_.cells[size_t(r) * size_t(shown_.cols) + size_t(c)];
+        for (int c = 0; c < screen_.shown().cols && !stays; c++) {
+            const shown_cell& cell = screen_.shown().cells[size_t(r) * size_t(screen_.shown().cols) + size_t(c)];
             // NUL and 255 show as blanks too.
             bool blank = cell.attr == 0x07 && (cell.ch == 0 || cell.ch == 0xFF);
             stays = !blank && !shows_nothing(r, c, cell);
@@ -123,8 +123,8 @@ int terminal_pc::end_row() const
     }
     if (cur.col > 0)
         row++;
-    if (row > shown_.rows)
-        row = shown_.rows;
+    if (row > screen_.shown().rows)
+        row = screen_.shown().rows;
     return row > end ? row : end;
 }
 

@@ -40,11 +40,11 @@ void terminal_pc::handle_signals()
         } else {
             // Continued without our stop (SIGSTOP): everything drawn is drawn
             // again, except the fresh row's echo, which the terminal never showed.
-            render_invalidate(shown_);
+            render_invalidate(screen_.shown());
             int fresh = fresh_terminal_row();
-            if (fresh >= 0 && fresh < shown_.rows)
-                for (int c = 0; c < shown_.cols; c++) {
-                    shown_cell& cell = shown_.cells[size_t(fresh) * size_t(shown_.cols) + size_t(c)];
+            if (fresh >= 0 && fresh < screen_.shown().rows)
+                for (int c = 0; c < screen_.shown().cols; c++) {
+                    shown_cell& cell = screen_.shown().cells[size_t(fresh) * size_t(screen_.shown().cols) + size_t(c)];
                     if (cell.state == shown::stale && shows_nothing(fresh, c, cell))
                         cell.state = shown::known;
                 }
@@ -59,21 +59,21 @@ void terminal_pc::handle_signals()
     }
     if (take_resize()) {
         int rows = 0, cols = 0;
-        if (raw_ && terminal_size(tty_, rows, cols) && (rows != shown_.rows || cols != shown_.cols))
+        if (raw_ && terminal_size(tty_, rows, cols) && (rows != screen_.shown().rows || cols != screen_.shown().cols))
             after_resize(rows, cols);
     }
 }
 
 void terminal_pc::anchor_fresh_row(int t, int rows, int cols)
 {
-    int shape = shown_.cursor_shape;
+    int shape = screen_.shown().cursor_shape;
     std::string lead;
     t = scroll_fresh_row(t < 0 ? 0 : t, rows, lead);
-    render_init(shown_, rows, cols);
-    shown_.cursor_shape = shape;
+    render_init(screen_.shown(), rows, cols);
+    screen_.shown().cursor_shape = shape;
     // The cursor somewhere known, so that the next move of the terminal's
     // text can be told from where it goes.
-    render_move(shown_, t, 0, lead);
+    render_move(screen_.shown(), t, 0, lead);
     write_tty(lead.data(), lead.size());
     // The program's rows move with the fresh row; the terminal's text above
     // it is its own, and the fresh row shows nothing of the echo.
@@ -83,7 +83,7 @@ void terminal_pc::anchor_fresh_row(int t, int rows, int cols)
             const pc::cell& cell = pc::video_at(video_, video_.active_page, fresh_row_, c);
             uint8_t echo = size_t(c) < echo_.size() ? uint8_t(echo_[size_t(c)]) : uint8_t(' ');
             if (cell.attr == 0x07 && (cell.ch == echo || cell.ch == ' '))
-                shown_.cells[size_t(t) * size_t(cols) + size_t(c)] = shown_cell{shown::known, cell.ch, cell.attr};
+                screen_.shown().cells[size_t(t) * size_t(cols) + size_t(c)] = shown_cell{shown::known, cell.ch, cell.attr};
         }
     floor_row_ = -1;
     need_present_ = true;
@@ -91,7 +91,7 @@ void terminal_pc::anchor_fresh_row(int t, int rows, int cols)
 
 void terminal_pc::after_stop()
 {
-    int rows = shown_.rows, cols = shown_.cols;
+    int rows = screen_.shown().rows, cols = screen_.shown().cols;
     terminal_size(tty_, rows, cols);
     // Where the shell left the cursor; as at the start, the fresh row is the
     // next line when something stands on the cursor's row.
@@ -111,7 +111,7 @@ void terminal_pc::after_resize(int rows, int cols)
     // Where the cursor went tells how far the terminal moved its text (rows
     // pulled from its history or pushed into it); a narrower terminal also
     // wraps the rows that no longer fit, each pushing the rows above it up.
-    render_state old = shown_;
+    render_state old = screen_.shown();
     int moved = 0;
     int at = old.row >= 0 ? old.row : fresh_terminal_row();
     // A window being dragged resizes again and again: the answer counts for
@@ -169,10 +169,10 @@ void terminal_pc::after_resize(int rows, int cols)
     }
     if (whole) {
         std::string clear = "\033[0m\033[H\033[2J";
-        int shape = shown_.cursor_shape;
-        render_init(shown_, rows, cols);
-        shown_.cursor_shape = shape;
-        render_move(shown_, 0, 0, clear);
+        int shape = screen_.shown().cursor_shape;
+        render_init(screen_.shown(), rows, cols);
+        screen_.shown().cursor_shape = shape;
+        render_move(screen_.shown(), 0, 0, clear);
         write_tty(clear.data(), clear.size());
         view_top_ = 0;
         floor_row_ = -1;
@@ -240,9 +240,9 @@ int terminal_pc::run_command(const char* command)
         enter_raw();
         // What the command printed is the terminal's own text now: unknown to
         // the program, which finds blanks there; the cursor is where it left it.
-        int rows = shown_.rows, cols = shown_.cols;
+        int rows = screen_.shown().rows, cols = screen_.shown().cols;
         terminal_size(tty_, rows, cols);
-        render_init(shown_, rows, cols);
+        render_init(screen_.shown(), rows, cols);
         view_top_ = 0;
         for (auto& cell : video_.cells)
             cell = pc::blank_cell;

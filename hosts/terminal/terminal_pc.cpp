@@ -130,13 +130,14 @@ terminal_pc::terminal_pc(int argc, char** argv, const char* program) : program_(
         ::close(tty_);
         tty_ = -1;
     }
+    screen_.open(tty_);
     plain_ = tty_ >= 0 && no_cursor_addressing();
     // The terminal is asked where its cursor stands before anything else:
     // its answer travels while the rest of the start is done.
     take_terminal();
 
     bool utf8 = locale_is_utf8();
-    look_.utf8 = utf8;
+    screen_.look().utf8 = utf8;
     reader_.options().utf8 = utf8;
 
     // The arguments and the environment in the PC's own characters.
@@ -191,8 +192,8 @@ void terminal_pc::take_terminal()
 void terminal_pc::start_terminal()
 {
     bool mono = monochrome_terminal();
-    look_.mono = mono;
-    look_.cursor_styles = takes_cursor_styles();
+    screen_.look().mono = mono;
+    screen_.look().cursor_styles = takes_cursor_styles();
     int rows = 25, cols = 80;
 
     if (tty_ < 0) {
@@ -200,13 +201,13 @@ void terminal_pc::start_terminal()
         reader_.open(0);
         reader_.options().lf_is_enter = true;
         pc::video_init(video_, mono ? 7 : 3, rows, cols, !mono);
-        render_init(shown_, rows, cols);
+        render_init(screen_.shown(), rows, cols);
         fresh_row_ = rows - 3;
     } else {
         reader_.open(tty_);
         terminal_size(tty_, rows, cols);
         pc::video_init(video_, mono ? 7 : 3, rows, cols, !mono);
-        render_init(shown_, rows, cols);
+        render_init(screen_.shown(), rows, cols);
 
         // Where the cursor stands: the answer to the request sent at the
         // start, the last row when it does not come in time.
@@ -239,13 +240,13 @@ void terminal_pc::start_terminal()
     for (int c = 0; c < video_.cols; c++) {
         pc::cell& cell = pc::video_at(video_, 0, fresh_row_, c);
         cell = pc::cell{c < int(echo_.size()) ? uint8_t(echo_[size_t(c)]) : uint8_t(' '), 0x07};
-        shown_cell& s = shown_.cells[size_t(fresh_row_) * size_t(shown_.cols) + size_t(c)];
+        shown_cell& s = screen_.shown().cells[size_t(fresh_row_) * size_t(screen_.shown().cols) + size_t(c)];
         s = shown_cell{shown::known, cell.ch, cell.attr};
     }
     int cursor_row = fresh_row_ + 1 < video_.rows ? fresh_row_ + 1 : fresh_row_;
     video_.cursor[0].row = int16_t(cursor_row);
     video_.cursor[0].col = 0;
-    shown_.row = shown_.col = -1;
+    screen_.shown().row = screen_.shown().col = -1;
     update_restore_text();
 }
 

@@ -7,9 +7,10 @@
 // poll the common waits sleep in, keys, mouse, cursor reports), give_back.cpp
 // (raw mode, the terminal given back, the breaks), placing.cpp (stops,
 // resizes and commands: the picture placed anew), script_io.cpp (the shell
-// interface). Pieces of their own: the clock (clock.h), the signal guard
-// (signals.h), the restore texts (restore_text.h), the renderer (render.h),
-// the DOS facilities (dos.h), the parent's environment (parent_env.h).
+// interface). Pieces of their own: the clock (clock.h), the input reader
+// (input_reader.h), the signal guard (signals.h), the presenter (presenter.h)
+// and its renderer (render.h), the restore texts (restore_text.h), the DOS
+// facilities (dos.h), the parent's environment (parent_env.h).
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -22,7 +23,7 @@
 #include "hosts/terminal/dos.h"
 #include "hosts/terminal/input_reader.h"
 #include "hosts/terminal/parent_env.h"
-#include "hosts/terminal/render.h"
+#include "hosts/terminal/presenter.h"
 #include "hosts/terminal/restore_text.h"
 #include "pc/machine.h"
 
@@ -115,7 +116,7 @@ private:
     // present.cpp
     void present() override;
     // Presenting's own write path: straight to the terminal.
-    void write_tty(const char* data, size_t n);
+    void write_tty(const char* data, size_t n) { screen_.write(data, n); }
     // The texts that give the terminal back at a signal, made anew.
     void update_restore_text();
     // Plain lines: each row whose text changed since it was last written, as
@@ -178,8 +179,7 @@ private:
     host_clock clock_;
 
     pc::video video_;
-    render_state shown_;
-    render_options look_;
+    presenter screen_;
     // Where keys come from: the terminal, or standard input.
     input_reader reader_{clock_};
     int tty_ = -1;        // the controlling terminal, -1 when there is none
@@ -188,14 +188,10 @@ private:
     // The program's row shown on the terminal's top row: after a resize or a
     // stop the picture moves with the terminal's text (may be negative).
     int view_top_ = 0;
-    std::vector<pc::cell> view_cells_;  // the frame shown when view_top_ is not 0
     bool placing_ = false;  // handle_signals at work: it is not entered again
     bool interrupt_on_break_ = false;
     bool plain_ = false;
-    std::vector<std::string> plain_rows_;  // what each row showed when last written
     std::string echo_;    // what reads of it find; the terminal shows none of it
-    std::string out_;
-    int presented_page_ = -1;  // the page the last present showed (-1: none yet)
 
     // Key looks after a key was taken that answer from the queue alone: a
     // break check and a status look, twice, cover a swallowing loop's test.
