@@ -33,7 +33,6 @@ public:
         pc::key_code key;
     };
     std::vector<due_key> due;
-    std::vector<pc::mouse_event> mouse_coming;  // taken in by the next poll for keys
     int64_t clock_ns = 1000000000;  // not at zero: the timer's count is from it
     bool over = false;
     int polls = 0, polls_for_time = 0, presents = 0, long_sleeps = 0, queued_looks = 0;
@@ -49,11 +48,6 @@ protected:
         polls++;
         if (what == poll_for::time)
             polls_for_time++;
-        if (what == poll_for::key) {
-            for (const pc::mouse_event& e : mouse_coming)
-                mouse_events_.push_back(e);
-            mouse_coming.clear();
-        }
         int64_t wake = timeout_ns < 0 ? INT64_MAX : clock_ns + timeout_ns;
         if (what == poll_for::key && !due.empty() && due.front().at_ns <= wake) {
             clock_ns = due.front().at_ns > clock_ns ? due.front().at_ns : clock_ns;
@@ -230,24 +224,6 @@ TEST(host_keyboard, the_looks_right_after_a_key_was_taken_answer_from_the_queue_
     EXPECT_EQ(kb.queued_looks, 2);
     EXPECT_TRUE(kb.peek_key(k));
     EXPECT_EQ(k, key('b'));
-}
-
-TEST(host_keyboard, mouse_events_come_out_in_order_after_a_look_at_the_input)
-{
-    fake_keyboard kb;
-    const pc::mouse_event press{pc::mouse_button::left, pc::mouse_action::press, 3, 7};
-    const pc::mouse_event release{pc::mouse_button::left, pc::mouse_action::release, 3, 8};
-    kb.mouse_coming = {press, release};
-    pc::mouse_event e{};
-    ASSERT_TRUE(kb.next_mouse_event(e));
-    EXPECT_EQ(e.action, press.action);
-    EXPECT_EQ(e.col, press.col);
-    EXPECT_EQ(kb.polls, 1);
-    ASSERT_TRUE(kb.next_mouse_event(e));
-    EXPECT_EQ(e.action, release.action);
-    EXPECT_EQ(e.col, release.col);
-    EXPECT_FALSE(kb.next_mouse_event(e));
-    EXPECT_EQ(kb.polls, 3);
 }
 
 }  // namespace

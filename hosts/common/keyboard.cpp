@@ -104,16 +104,6 @@ void keyboard::sleep_ticks(uint16_t n)
     }
 }
 
-bool keyboard::next_mouse_event(pc::mouse_event& e)
-{
-    poll(0, poll_for::key);
-    if (mouse_events_.empty())
-        return false;
-    e = mouse_events_.front();
-    mouse_events_.erase(mouse_events_.begin());
-    return true;
-}
-
 bool keyboard::sleep_for_input(uint64_t until)
 {
     pacing_.slept();

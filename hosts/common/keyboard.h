@@ -1,17 +1,15 @@
 // The keyboard of a host with a keyboard of its own, and the sleeping waits on
-// it, the same on every such host (and the queue of mouse events beside it): the BIOS keyboard buffer (sixteen keys; a
+// it, the same on every such host: the BIOS keyboard buffer (sixteen keys; a
 // key typed into a full buffer is lost, as on the PC), the pacing of the
 // looks at it, what a wait does once input has ended, and the loops of a
 // look, a read, a sleep of ticks and a wait for input. The host supplies the
 // poll that sleeps on its platform's input, its clock and its presenting.
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "hosts/common/input_end.h"
 #include "hosts/common/key_pacing.h"
 #include "pc/keys.h"
-#include "pc/machine.h"
 
 namespace hosts {
 
@@ -29,8 +27,6 @@ public:
     // Sleeps until input comes or the timer count reaches `until`; true when
     // input came (or nobody can answer any more).
     bool sleep_for_input(uint64_t until);
-    // The next of the mouse's button events, after a look at the input.
-    bool next_mouse_event(pc::mouse_event& e);
 
 protected:
     // What a poll may take in: keys (the program asks for one), or only what
@@ -106,8 +102,6 @@ protected:
     // waiting keys ends, whatever is still coming in.
     int looks_from_queue_ = 0;
     int looks_after_take_ = 0;
-    // The mouse's button events the host took in, waiting for the program.
-    std::vector<pc::mouse_event> mouse_events_;
 };
 
 }  // namespace hosts

@@ -13,7 +13,6 @@ public:
     pc::key_code key_read() override { return read_key(); }
     void wait_ticks(uint16_t n) override { sleep_ticks(n); }
     bool wait_input(uint64_t until) override { return sleep_for_input(until); }
-    bool mouse_next(pc::mouse_event& e) override { return next_mouse_event(e); }
     void wait_is_timed(bool timed) override { wait_timed_ = timed; }
 
 protected:

@@ -233,4 +233,14 @@ void terminal_pc::mouse_watch(bool on)
     update_restore_text();
 }
 
+bool terminal_pc::mouse_next(pc::mouse_event& e)
+{
+    pump(0, true);
+    if (mouse_events_.empty())
+        return false;
+    e = mouse_events_.front();
+    mouse_events_.erase(mouse_events_.begin());
+    return true;
+}
+
 }  // namespace terminal

@@ -63,6 +63,7 @@ public:
     bool key_peek_now(pc::key_code& k) override;
     int mouse_reset() override;
     void mouse_watch(bool on) override;
+    bool mouse_next(pc::mouse_event& e) override;
 
     // --- time (clock.h) ---------------------------------------------------------
     uint32_t ticks() override { return hosts::ticks_of_counts(counts_now()); }
@@ -197,6 +198,7 @@ private:
     // break check and a status look, twice, cover a swallowing loop's test.
     static constexpr int looks_from_queue = 4;
 
+    std::vector<pc::mouse_event> mouse_events_;
     bool mouse_on_ = false, mouse_ever_ = false;
     int64_t last_press_ns_[3] = {0, 0, 0};
 

@@ -1,5 +1,7 @@
 // kliv in a Windows console.
 #include "hosts/win32/console_pc.h"
+#include "hosts/win32/command_line.h"
+#include "hosts/win32/environment.h"
 #include "hosts/win32/program_folder.h"
 #include "hosts/win32/script_io.h"
 #include "kliv/command_line.h"
