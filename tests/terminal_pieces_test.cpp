@@ -58,6 +58,15 @@ struct recording_sink : terminal::input_sink {
     void input_report(int row, int col) override { reports.push_back({row, col}); }
 };
 
+// A reader on a pipe of its own, and what it decodes.
+struct reader_on_pipe {
+    terminal::host_clock clock;
+    terminal::input_reader reader{clock};
+    pipe_fds p;
+    recording_sink sink;
+    reader_on_pipe() { reader.open(p.r); }
+};
+
 TEST(terminal_input_reader, takes_one_whole_event_and_leaves_the_rest_unread)
 {
     struct row {
@@ -71,90 +80,70 @@ TEST(terminal_input_reader, takes_one_whole_event_and_leaves_the_rest_unread)
         {"\r\r", pc::keys::enter, "\r"},
     };
     for (const row& r : rows) {
-        terminal::host_clock clock;
-        terminal::input_reader reader(clock);
-        pipe_fds p;
-        reader.open(p.r);
-        p.put(r.bytes);
-        recording_sink sink;
-        reader.read(sink);
-        ASSERT_EQ(sink.keys.size(), 1u) << r.bytes;
-        EXPECT_EQ(sink.keys[0], r.key) << r.bytes;
-        EXPECT_FALSE(reader.pending()) << r.bytes;
-        EXPECT_EQ(p.rest(), r.left) << r.bytes;
+        reader_on_pipe t;
+        t.p.put(r.bytes);
+        t.reader.read(t.sink);
+        ASSERT_EQ(t.sink.keys.size(), 1u) << r.bytes;
+        EXPECT_EQ(t.sink.keys[0], r.key) << r.bytes;
+        EXPECT_FALSE(t.reader.pending()) << r.bytes;
+        EXPECT_EQ(t.p.rest(), r.left) << r.bytes;
     }
 }
 
 TEST(terminal_input_reader, a_lone_esc_waits_for_its_time_out)
 {
-    terminal::host_clock clock;
-    terminal::input_reader reader(clock);
-    pipe_fds p;
-    reader.open(p.r);
-    p.put("\033");
-    recording_sink sink;
-    reader.read(sink);
-    EXPECT_TRUE(sink.keys.empty());
-    EXPECT_TRUE(reader.pending());
-    EXPECT_GT(reader.esc_deadline(), clock.now_ns());
-    reader.time_out(sink);
-    ASSERT_EQ(sink.keys.size(), 1u);
-    EXPECT_EQ(sink.keys[0], pc::keys::esc);
-    EXPECT_EQ(reader.esc_deadline(), 0);
+    reader_on_pipe t;
+    t.p.put("\033");
+    t.reader.read(t.sink);
+    EXPECT_TRUE(t.sink.keys.empty());
+    EXPECT_TRUE(t.reader.pending());
+    EXPECT_GT(t.reader.esc_deadline(), t.clock.now_ns());
+    t.reader.time_out(t.sink);
+    ASSERT_EQ(t.sink.keys.size(), 1u);
+    EXPECT_EQ(t.sink.keys[0], pc::keys::esc);
+    EXPECT_EQ(t.reader.esc_deadline(), 0);
 }
 
 TEST(terminal_input_reader, the_end_of_input_decodes_what_is_left_and_is_told)
 {
-    terminal::host_clock clock;
-    terminal::input_reader reader(clock);
-    pipe_fds p;
-    reader.open(p.r);
-    p.put("\033");
-    ::close(p.w);
-    p.w = -1;
-    recording_sink sink;
-    for (int i = 0; i < 3 && !reader.ended(); i++)
-        reader.read(sink);
-    EXPECT_TRUE(reader.ended());
-    EXPECT_FALSE(reader.readable());
-    ASSERT_EQ(sink.keys.size(), 1u);
-    EXPECT_EQ(sink.keys[0], pc::keys::esc);
+    reader_on_pipe t;
+    t.p.put("\033");
+    ::close(t.p.w);
+    t.p.w = -1;
+    for (int i = 0; i < 3 && !t.reader.ended(); i++)
+        t.reader.read(t.sink);
+    EXPECT_TRUE(t.reader.ended());
+    EXPECT_FALSE(t.reader.readable());
+    ASSERT_EQ(t.sink.keys.size(), 1u);
+    EXPECT_EQ(t.sink.keys[0], pc::keys::esc);
 }
 
 TEST(terminal_input_reader, cursor_reports_and_mouse_reports_go_to_their_own_places)
 {
-    terminal::host_clock clock;
-    terminal::input_reader reader(clock);
-    reader.options().expect_cpr = true;
-    pipe_fds p;
-    reader.open(p.r);
-    p.put("\033[5;12R\033[<0;3;4M");
-    recording_sink sink;
-    reader.read(sink);
-    reader.read(sink);
-    ASSERT_EQ(sink.reports.size(), 1u);
-    EXPECT_EQ(sink.reports[0], std::make_pair(4, 11));
-    ASSERT_EQ(sink.mice.size(), 1u);
-    EXPECT_EQ(sink.mice[0].row, 3);
-    EXPECT_EQ(sink.mice[0].col, 2);
-    EXPECT_TRUE(sink.keys.empty());
+    reader_on_pipe t;
+    t.reader.options().expect_cpr = true;
+    t.p.put("\033[5;12R\033[<0;3;4M");
+    t.reader.read(t.sink);
+    t.reader.read(t.sink);
+    ASSERT_EQ(t.sink.reports.size(), 1u);
+    EXPECT_EQ(t.sink.reports[0], std::make_pair(4, 11));
+    ASSERT_EQ(t.sink.mice.size(), 1u);
+    EXPECT_EQ(t.sink.mice[0].row, 3);
+    EXPECT_EQ(t.sink.mice[0].col, 2);
+    EXPECT_TRUE(t.sink.keys.empty());
 }
 
 TEST(terminal_input_reader, a_full_keyboard_leaves_the_event_in_the_decoder)
 {
-    terminal::host_clock clock;
-    terminal::input_reader reader(clock);
-    pipe_fds p;
-    reader.open(p.r);
-    p.put("x");
-    recording_sink sink;
-    sink.full = true;
-    reader.read(sink);
-    EXPECT_TRUE(sink.keys.empty());
-    sink.full = false;
-    reader.time_out(sink);
-    ASSERT_EQ(sink.keys.size(), 1u);
-    EXPECT_EQ(sink.keys[0].ch, 'x');
+    reader_on_pipe t;
+    t.p.put("x");
+    t.sink.full = true;
+    t.reader.read(t.sink);
+    EXPECT_TRUE(t.sink.keys.empty());
+    t.sink.full = false;
+    t.reader.time_out(t.sink);
+    ASSERT_EQ(t.sink.keys.size(), 1u);
+    EXPECT_EQ(t.sink.keys[0].ch, 'x');
 }
 
 TEST(terminal_presenter, writes_a_frame_to_its_terminal_and_nothing_when_nothing_changed)
