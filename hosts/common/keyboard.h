@@ -41,7 +41,8 @@ protected:
     virtual void present() = 0;
     // Shows it again when the host's picture was lost (a resize, a stop).
     virtual void present_if_lost() = 0;
-    // The blocking read presented: the picture stands as it was lost.
+    // The blocking read has just presented: a picture that was lost is
+    // shown again by that present.
     virtual void picture_shown() {}
     // The look that answers from the queue alone: what the host does besides.
     virtual void look_from_queue() {}

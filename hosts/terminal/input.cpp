@@ -1,29 +1,22 @@
-// Input and waiting on the terminal host: the poll that sleeps until a key,
-// a signal or a deadline, the decoder's events as BIOS keys, mouse events
-// and cursor reports, the end of input, and the clock the waits keep to.
-#include <cerrno>
+// Input on the terminal host: the poll the waits sleep in until a key, a
+// signal or a deadline, what the input reader decodes taken in as BIOS keys,
+// mouse events and cursor reports, and the cursor report requests.
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include <poll.h>
-#include <unistd.h>
 
-#include "hosts/common/timer.h"
 #include "hosts/terminal/signals.h"
 #include "hosts/terminal/terminal_pc.h"
 
 namespace terminal {
 
-using hosts::pit_hz;
-
 // --- keys ------------------------------------------------------------------------
 
 void terminal_pc::take_break_flag()
 {
-    if (!g_break)
+    if (!take_break_signal())
         return;
-    g_break = 0;
     if (interrupt_on_break_)
         end_interrupted();
     // Ctrl-C typed (or the interrupt sent): a key, as on the PC. A terminal
@@ -37,77 +30,31 @@ void terminal_pc::take_break_flag()
     pacing_.arrived();
 }
 
-int64_t terminal_pc::now_ns() const
+void terminal_pc::input_mouse(const pc::mouse_event& e)
 {
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return int64_t(t.tv_sec) * ns_per_s + t.tv_nsec;
-}
-
-uint64_t terminal_pc::counts_now() const
-{
-    uint64_t us = uint64_t(now_ns() - start_mono_ns_) / 1000;
-    return start_counts_of_day_ + us / 1000000 * pit_hz + us % 1000000 * pit_hz / 1000000;
-}
-
-void terminal_pc::decode_ready(bool timed_out)
-{
-    hosts::input_event ev;
-    while (!keyboard_full() && hosts::decoder_next(decoder_, timed_out, ev)) {
-        events_++;
-        if (ev.kind != hosts::input_kind::cursor_report) {
-            int64_t now = now_ns();
-            if (now >= burst_end_ns_) {
-                burst_end_ns_ = now + hosts::key_pacing::tick_ns;
-                burst_count_ = 0;
-            }
-            burst_count_++;
-        }
-        switch (ev.kind) {
-        case hosts::input_kind::key:
-            queue_key(ev.key);
-            break;
-        case hosts::input_kind::mouse: {
-            if (!mouse_on_ || mouse_events_.size() >= 32)
-                break;
-            mouse_events_.push_back(ev.mouse);
-            pacing_.arrived();
-            if (ev.mouse.action == pc::mouse_action::press) {
-                int b = int(ev.mouse.button);
-                int64_t now = now_ns();
-                if (last_press_ns_[b] && now - last_press_ns_[b] < 400 * 1000000) {
-                    pc::mouse_event dbl = ev.mouse;
-                    dbl.action = pc::mouse_action::double_click;
-                    mouse_events_.push_back(dbl);
-                    last_press_ns_[b] = 0;
-                } else {
-                    last_press_ns_[b] = now;
-                }
-            }
-            break;
-        }
-        case hosts::input_kind::cursor_report:
-            take_report(ev.row, ev.col);
-            break;
-        case hosts::input_kind::none:
-            break;
+    if (!mouse_on_ || mouse_events_.size() >= 32)
+        return;
+    mouse_events_.push_back(e);
+    pacing_.arrived();
+    if (e.action == pc::mouse_action::press) {
+        int b = int(e.button);
+        int64_t now = now_ns();
+        if (last_press_ns_[b] && now - last_press_ns_[b] < 400 * 1000000) {
+            pc::mouse_event dbl = e;
+            dbl.action = pc::mouse_action::double_click;
+            mouse_events_.push_back(dbl);
+            last_press_ns_[b] = 0;
+        } else {
+            last_press_ns_[b] = now;
         }
     }
-    if (hosts::decoder_pending(decoder_)) {
-        // A control string (a terminal's answer) may be long: its time
-        // runs from the last byte that came of it.
-        if (esc_deadline_ == 0 || decoder_.in_string)
-            esc_deadline_ = now_ns() + esc_wait_ns;
-    } else {
-        esc_deadline_ = 0;
-    }
 }
 
-void terminal_pc::take_report(int row, int col)
+void terminal_pc::input_report(int row, int col)
 {
     // The answer to the one request outstanding, however late it comes.
     report_outstanding_ = false;
-    decoder_.options.expect_cpr = false;
+    reader_.options().expect_cpr = false;
     got_report_ = true;
     report_row_ = row;
     report_col_ = col;
@@ -117,50 +64,11 @@ void terminal_pc::take_report(int row, int col)
         // and the program's next output belongs below that.
         int r = pc::video_clamp_row(video_, row);
         int c = pc::video_clamp_col(video_, col);
-        if ((r != restore_row_ || c != 0) &&
+        if ((r != restore_.stop_row() || c != 0) &&
             (floor_row_ < r || (floor_row_ == r && floor_col_ < c))) {
             floor_row_ = r;
             floor_col_ = c;
         }
-    }
-}
-
-void terminal_pc::take_input(const uint8_t* data, size_t n)
-{
-    while (n > 0) {
-        size_t used = hosts::decoder_push(decoder_, data, n);
-        data += used;
-        n -= used;
-        decode_ready(false);
-        if (used == 0)
-            break;  // the keyboard is full: the rest is dropped
-    }
-}
-
-void terminal_pc::read_input()
-{
-    // Byte by byte, and only up to the end of the first whole event: what
-    // follows stays in the terminal's queue (or the pipe) for whoever reads
-    // next, the shell included. A bounded number of bytes a call, so a flood
-    // of what decodes to nothing still lets the caller look at its clock.
-    uint64_t before = events_;
-    for (int budget = 256; budget > 0; budget--) {
-        uint8_t b;
-        ssize_t got = ::read(input_fd_, &b, 1);
-        if (got == 1) {
-            take_input(&b, 1);
-            if (events_ != before && !hosts::decoder_pending(decoder_))
-                return;
-        } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-            input_eof_ = true;
-            decode_ready(true);
-            return;
-        } else if (errno == EAGAIN) {
-            return;
-        }
-        struct pollfd more{input_fd_, POLLIN, 0};
-        if (::poll(&more, 1, 0) <= 0 || !(more.revents & (POLLIN | POLLHUP | POLLERR)))
-            return;
     }
 }
 
@@ -169,11 +77,10 @@ void terminal_pc::pump(int64_t timeout_ns, bool want_key)
     handle_signals();
     int64_t now = now_ns();
     bool esc_limited = false;
-    if (esc_deadline_ != 0) {
-        int64_t left = esc_deadline_ - now;
+    if (reader_.esc_deadline() != 0) {
+        int64_t left = reader_.esc_deadline() - now;
         if (left <= 0) {
-            decode_ready(true);
-            esc_deadline_ = 0;
+            reader_.time_out(*this);
             return;
         }
         if (timeout_ns < 0 || left < timeout_ns) {
@@ -183,18 +90,20 @@ void terminal_pc::pump(int64_t timeout_ns, bool want_key)
     }
     struct pollfd fds[2];
     int n = 0;
-    if (g_wake[0] >= 0)
-        fds[n++] = {g_wake[0], POLLIN, 0};
+    const int wake = wake_fd();
+    if (wake >= 0)
+        fds[n++] = {wake, POLLIN, 0};
     // Input is read only for a key (or mouse event) the program asks for,
     // an answer the terminal owes, or the rest of a key begun.
     int input_index = -1;
-    bool want_input = (want_key && key_count_ == 0 && looks_after_take_ == 0 && !burst_spent(now)) ||
-                      report_outstanding_ || hosts::decoder_pending(decoder_);
-    if (want_key && burst_spent(now) && (timeout_ns < 0 || burst_end_ns_ - now < timeout_ns))
-        timeout_ns = burst_end_ns_ - now;  // then input is read again
-    if (input_fd_ >= 0 && !input_eof_ && want_input && decoder_.len < hosts::decoder_capacity) {
+    const bool spent = reader_.burst_spent(now);
+    bool want_input = (want_key && key_count_ == 0 && looks_after_take_ == 0 && !spent) ||
+                      report_outstanding_ || reader_.pending();
+    if (want_key && spent && (timeout_ns < 0 || reader_.burst_end() - now < timeout_ns))
+        timeout_ns = reader_.burst_end() - now;  // then input is read again
+    if (want_input && reader_.readable()) {
         input_index = n;
-        fds[n++] = {input_fd_, POLLIN, 0};
+        fds[n++] = {reader_.fd(), POLLIN, 0};
     }
     int ms = timeout_ns < 0 ? -1 : int((timeout_ns + 999999) / 1000000);
     int r = ::poll(fds, nfds_t(n), ms);
@@ -202,18 +111,14 @@ void terminal_pc::pump(int64_t timeout_ns, bool want_key)
         handle_signals();
         return;
     }
-    if (g_wake[0] >= 0 && (fds[0].revents & POLLIN)) {
-        char buf[64];
-        while (::read(g_wake[0], buf, sizeof buf) > 0) {
-        }
+    if (wake >= 0 && (fds[0].revents & POLLIN)) {
+        drain_wake();
         handle_signals();
     }
     if (input_index >= 0 && fds[input_index].revents)
-        read_input();
-    if (esc_limited && esc_deadline_ != 0 && now_ns() >= esc_deadline_) {
-        decode_ready(true);
-        esc_deadline_ = 0;
-    }
+        reader_.read(*this);
+    if (esc_limited && reader_.esc_deadline() != 0 && now_ns() >= reader_.esc_deadline())
+        reader_.time_out(*this);
 }
 
 bool terminal_pc::key_peek_now(pc::key_code& k)
@@ -252,7 +157,7 @@ void terminal_pc::request_report(bool after_stop)
     report_outstanding_ = true;
     report_asked_ns_ = now_ns();
     report_after_stop_ = after_stop;
-    decoder_.options.expect_cpr = true;
+    reader_.options().expect_cpr = true;
 }
 
 // Asks the terminal where its cursor stands and waits for the answer up to
@@ -336,38 +241,6 @@ bool terminal_pc::mouse_next(pc::mouse_event& e)
     e = mouse_events_.front();
     mouse_events_.erase(mouse_events_.begin());
     return true;
-}
-
-// --- time ----------------------------------------------------------------------
-
-uint32_t terminal_pc::ticks()
-{
-    return hosts::ticks_of_counts(counts_now());
-}
-
-pc::dos_date terminal_pc::date()
-{
-    time_t t = std::time(nullptr);
-    struct tm lt;
-    localtime_r(&t, &lt);
-    return {uint16_t(lt.tm_year + 1900), uint8_t(lt.tm_mon + 1), uint8_t(lt.tm_mday),
-            uint8_t(lt.tm_wday)};
-}
-
-pc::dos_time terminal_pc::time_of_day()
-{
-    struct timespec real;
-    clock_gettime(CLOCK_REALTIME, &real);
-    time_t t = real.tv_sec;
-    struct tm lt;
-    localtime_r(&t, &lt);
-    return {uint8_t(lt.tm_hour), uint8_t(lt.tm_min), uint8_t(lt.tm_sec),
-            uint8_t(real.tv_nsec / 10000000)};
-}
-
-int64_t terminal_pc::calendar_seconds()
-{
-    return int64_t(std::time(nullptr));
 }
 
 }  // namespace terminal

@@ -6,27 +6,20 @@
 // then only in what differs, and its glyphs written. A blank shows only its
 // background, so it takes the style in force when that has its background.
 //
-// Colours follow one rule on every theme: the PC's black background is the
-// terminal's own background, and grey (7) and white (15) letters on it are the
-// terminal's own foreground, white in bold; every other colour is the ANSI
-// colour of the attribute. So 07h is the terminal's own colours, a picture
-// drawn for a black screen lies on the theme's background with its blanks all
-// alike, letters and blanks of one attribute look the same, a coloured box is
-// the same box on every theme, and what a program leaves is the terminal's own.
-//
 // Sequences: CUP "ESC [ r ; c H", CUF "ESC [ n C", CUB "ESC [ n D", CHA
 // "ESC [ n G", CR, BS, LF (scrolling at the bottom), SGR "ESC [ ... m" (in
 // full after a reset, or only the colours and attributes that change),
 // DECTCEM "ESC [ ? 25 h/l" (cursor shown/hidden), DECSCUSR "ESC [ n SP q"
-// (1 blinking block, 0 the terminal's own style).
+// (1 blinking block, 0 the terminal's own style). The styles and their
+// sequences: render_style.cpp.
 #include "hosts/terminal/render.h"
+#include "hosts/terminal/render_cursor.h"
+#include "hosts/terminal/render_style.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <sys/mman.h>
 
 #include "pc/cp437.h"
 
@@ -51,281 +44,6 @@ bool risky_width(char32_t cp)
     default:
         return false;
     }
-}
-
-pc::sgr_style style_of(uint8_t attr, bool mono)
-{
-    return pc::style_for_attr(attr, mono);
-}
-
-bool is_default_style(const pc::sgr_style& s, bool mono)
-{
-    return s == style_of(0x07, mono);
-}
-
-// --- the SGR state, and the shortest sequence from one state to another -------------
-
-constexpr uint16_t sgr_bit(int n)
-{
-    return uint16_t(1u << n);
-}
-
-constexpr uint16_t bold_bit = sgr_bit(1), underline_bit = sgr_bit(4), reverse_bit = sgr_bit(7);
-
-// The SGR sequence that selects the style from scratch, colours by the rule
-// above; out needs 40 bytes. Returns the length.
-size_t style_sequence(const pc::sgr_style& s, bool mono, char* out)
-{
-    if (mono)
-        return pc::sgr_sequence(s, out, true);
-    int n = std::snprintf(out, 40, "\033[0");
-    if (s.bg != 0 || (s.fg & 7) != 7)
-        n += std::snprintf(out + n, size_t(40 - n), ";%d", s.fg >= 8 ? 90 + s.fg - 8 : 30 + s.fg);
-    else if (s.fg >= 8)
-        n += std::snprintf(out + n, size_t(40 - n), ";1");
-    if (s.bg != 0)
-        n += std::snprintf(out + n, size_t(40 - n), ";%d", 40 + (s.bg & 7));
-    if (s.blink)
-        n += std::snprintf(out + n, size_t(40 - n), ";5");
-    n += std::snprintf(out + n, size_t(40 - n), "m");
-    return size_t(n);
-}
-
-// The full sequence an attribute is drawn in: the terminal's own colours for
-// the default style, else every parameter after a reset. What follows takes
-// it apart to send only what changes.
-size_t full_sequence(uint8_t attr, bool mono, char* out)
-{
-    pc::sgr_style s = style_of(attr, mono);
-    if (is_default_style(s, mono)) {
-        std::memcpy(out, "\033[m", 3);
-        return 3;
-    }
-    return style_sequence(s, mono, out);
-}
-
-// The state a full sequence leaves the terminal in.
-sgr_state state_of_sequence(const char* seq, size_t len, int attr)
-{
-    sgr_state s;
-    int v = 0;
-    for (size_t i = 2; i < len; i++) {
-        char ch = seq[i];
-        if (ch >= '0' && ch <= '9') {
-            v = v < 1000 ? v * 10 + (ch - '0') : v;
-            continue;
-        }
-        if (ch != ';' && ch != 'm')
-            v = -1;
-        if (v == 0) {
-            s = sgr_state{};
-        } else if (v > 0 && v < 10) {
-            s.flags = uint16_t(s.flags | sgr_bit(v));
-        } else if (v >= 30 && v <= 37) {
-            s.fg = int16_t(v - 30);
-        } else if (v >= 90 && v <= 97) {
-            s.fg = int16_t(v - 90 + 8);
-        } else if (v >= 40 && v <= 47) {
-            s.bg = int16_t(v - 40);
-        } else if (v >= 100 && v <= 107) {
-            s.bg = int16_t(v - 100 + 8);
-        } else if (v == 39) {
-            s.fg = -1;
-        } else if (v == 49) {
-            s.bg = -1;
-        } else {
-            // Anything else is sent whole, never taken apart.
-            s = sgr_state{};
-            s.opaque = int16_t(attr);
-            return s;
-        }
-        v = 0;
-    }
-    return s;
-}
-
-// What a blank shows in the state: its background (the foreground in
-// reverse video) and an underline.
-uint32_t blank_look_of(const sgr_state& s)
-{
-    if (s.opaque >= 0)
-        return 0x80000000u | uint32_t(s.opaque);
-    uint32_t fg = uint32_t(s.fg + 1) | ((s.flags & bold_bit) ? 0x20u : 0u);
-    uint32_t look = (s.flags & reverse_bit) ? 0x100u | fg : uint32_t(s.bg + 1);
-    if (s.flags & underline_bit)
-        look |= (0x40u | fg) << 16;
-    return look;
-}
-
-void reset_looks(render_state& st, bool mono)
-{
-    st.looks.assign(256, render_state::attr_look{});
-    st.look_mono = mono;
-}
-
-// The state an attribute is drawn in, made when first asked for.
-const render_state::attr_look& look(const render_state& st, uint8_t attr)
-{
-    render_state::attr_look& l = st.looks[attr];
-    if (!l.ready) {
-        char seq[40];
-        size_t n = full_sequence(attr, st.look_mono == 1, seq);
-        l.state = state_of_sequence(seq, n, attr);
-        l.blank = blank_look_of(l.state);
-        l.ready = true;
-    }
-    return l;
-}
-
-size_t append_code(char* out, size_t n, int code, bool& first)
-{
-    if (!first)
-        out[n++] = ';';
-    first = false;
-    if (code >= 100)
-        out[n++] = char('0' + code / 100);
-    if (code >= 10)
-        out[n++] = char('0' + code / 10 % 10);
-    out[n++] = char('0' + code % 10);
-    return n;
-}
-
-// The sequence that adds to the state in force what `want` has more (other
-// colours, attributes set): 0 when a reset is needed.
-size_t delta_sequence(bool known, const sgr_state& cur, const sgr_state& want, char* out)
-{
-    if (!known || cur.opaque >= 0 || want.opaque >= 0 || (cur.flags & ~want.flags) ||
-        (cur.fg >= 0 && want.fg < 0) || (cur.bg >= 0 && want.bg < 0))
-        return 0;
-    size_t n = 2;
-    out[0] = '\033';
-    out[1] = '[';
-    bool first = true;
-    if (want.fg != cur.fg)
-        n = append_code(out, n, want.fg < 8 ? 30 + want.fg : 90 + want.fg - 8, first);
-    if (want.bg != cur.bg)
-        n = append_code(out, n, want.bg < 8 ? 40 + want.bg : 100 + want.bg - 8, first);
-    for (int b = 1; b < 10; b++)
-        if ((want.flags & ~cur.flags) & sgr_bit(b))
-            n = append_code(out, n, b, first);
-    out[n++] = 'm';
-    return n;
-}
-
-// The style a run is drawn in, as the state it leaves and the bytes that
-// select it (none when the state in force will do). A run of glyphs takes
-// their attribute's state; blanks only need what a blank shows, so the state
-// in force does when it shows the same, and a change of background alone
-// when that is the difference.
-struct style_choice {
-    sgr_state state;
-    size_t len = 0;
-    char seq[40];
-};
-
-void choose_style(const render_state& st, bool known, const sgr_state& cur, const render_state::run& run,
-                  bool mono, style_choice& c)
-{
-    c.len = 0;
-    if (run.attr < 0) {
-        // Blanks on the terminal's own background need no colours of their
-        // own: when a style is sent for them, it is the plain one.
-        uint8_t attr = look(st, run.blank_attr).blank == look(st, 0x07).blank ? 0x07 : run.blank_attr;
-        const auto& want = look(st, attr);
-        if (known && blank_look_of(cur) == want.blank) {
-            c.state = cur;
-            return;
-        }
-        c.state = want.state;
-        c.len = full_sequence(attr, mono, c.seq);
-        if (known && cur.opaque < 0 && want.state.opaque < 0 && want.state.bg >= 0 &&
-            !((cur.flags | want.state.flags) & (reverse_bit | underline_bit))) {
-            sgr_state bg_only = cur;
-            bg_only.bg = want.state.bg;
-            char seq[40];
-            size_t n = delta_sequence(known, cur, bg_only, seq);
-            if (n > 0 && n < c.len) {
-                c.state = bg_only;
-                c.len = n;
-                std::memcpy(c.seq, seq, n);
-            }
-        }
-    } else {
-        const sgr_state& want = look(st, uint8_t(run.attr)).state;
-        c.state = want;
-        if (known && cur == want)
-            return;
-        c.len = full_sequence(uint8_t(run.attr), mono, c.seq);
-        char seq[40];
-        size_t n = delta_sequence(known, cur, want, seq);
-        if (n > 0 && n < c.len) {
-            c.len = n;
-            std::memcpy(c.seq, seq, n);
-        }
-    }
-}
-
-// --- cursor moves --------------------------------------------------------------------
-
-int digits(int n)
-{
-    return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : 5;
-}
-
-enum class move_kind { none, cr, forward, back, backspaces, column, cr_forward, absolute };
-
-// The cheapest way from where the cursor stands (row or col -1: not known)
-// to (row, col), and its bytes: a carriage return, backspaces, a step
-// forward or back, a column, a return and a step, or an absolute position.
-int move_cost(int from_row, int from_col, int row, int col, move_kind& kind)
-{
-    kind = move_kind::absolute;
-    int best = 3 + digits(row + 1) + (col > 0 ? 1 + digits(col + 1) : 0);
-    if (from_row != row || from_col < 0)
-        return best;
-    auto consider = [&](move_kind k, int cost) {
-        if (cost < best) {
-            best = cost;
-            kind = k;
-        }
-    };
-    if (from_col == col) {
-        kind = move_kind::none;
-        return 0;
-    }
-    int n = col > from_col ? col - from_col : from_col - col;
-    int step = 3 + (n > 1 ? digits(n) : 0);
-    if (col == 0)
-        consider(move_kind::cr, 1);
-    if (col < from_col) {
-        consider(move_kind::backspaces, n);
-        consider(move_kind::back, step);
-    } else {
-        consider(move_kind::forward, step);
-    }
-    consider(move_kind::column, 3 + (col > 0 ? digits(col + 1) : 0));
-    if (col > 0)
-        consider(move_kind::cr_forward, 4 + (col > 1 ? digits(col) : 0));
-    return best;
-}
-
-void append_number(std::string& out, int n)
-{
-    char buf[12];
-    int len = 0;
-    do {
-        buf[sizeof buf - 1 - size_t(len++)] = char('0' + n % 10);
-        n /= 10;
-    } while (n > 0 && len < 11);
-    out.append(buf + sizeof buf - size_t(len), size_t(len));
-}
-
-void append_csi(std::string& out, int n, char final)
-{
-    out += "\033[";
-    if (n > 1)
-        append_number(out, n);
-    out += final;
 }
 
 // The attribute a cell is drawn in: the never-drawn value shows the
@@ -413,39 +131,6 @@ int order_cost(const render_state& st0, const frame& f, const render_options& o,
 
 }  // namespace
 
-// Blocks of 64 KB and more are pages mapped for them alone, untouched until
-// written; smaller ones come zeroed from the heap.
-constexpr size_t mapped_block = 65536;
-
-void* untouched_memory(size_t bytes)
-{
-    if (bytes >= mapped_block) {
-        void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED)
-            throw std::bad_alloc();
-        return p;
-    }
-    void* p = std::calloc(bytes ? bytes : 1, 1);
-    if (!p)
-        throw std::bad_alloc();
-    return p;
-}
-
-void release_untouched(void* p, size_t bytes) noexcept
-{
-    if (!p)
-        return;
-    if (bytes >= mapped_block)
-        ::munmap(p, bytes);
-    else
-        std::free(p);
-}
-
-size_t render_style_sequence(uint8_t attr, bool mono, char* out)
-{
-    return full_sequence(attr, mono, out);
-}
-
 bool render_is_plain_blank(const pc::cell& c)
 {
     return is_blank_char(c.ch) && c.attr == 0x07;
@@ -494,46 +179,6 @@ void render_invalidate(render_state& st)
     st.cursor_visible = -1;
     if (st.cursor_shape != 0)
         st.cursor_shape = -1;
-}
-
-void render_move(render_state& st, int row, int col, std::string& out)
-{
-    move_kind kind;
-    move_cost(st.row, st.col, row, col, kind);
-    switch (kind) {
-    case move_kind::none:
-        break;
-    case move_kind::cr:
-        out += '\r';
-        break;
-    case move_kind::forward:
-        append_csi(out, col - st.col, 'C');
-        break;
-    case move_kind::back:
-        append_csi(out, st.col - col, 'D');
-        break;
-    case move_kind::backspaces:
-        out.append(size_t(st.col - col), '\b');
-        break;
-    case move_kind::column:
-        append_csi(out, col + 1, 'G');
-        break;
-    case move_kind::cr_forward:
-        out += '\r';
-        append_csi(out, col, 'C');
-        break;
-    case move_kind::absolute:
-        out += "\033[";
-        append_number(out, row + 1);
-        if (col > 0) {
-            out += ';';
-            append_number(out, col + 1);
-        }
-        out += 'H';
-        break;
-    }
-    st.row = row;
-    st.col = col;
 }
 
 void render_plain(render_state& st, std::string& out)

@@ -12,7 +12,7 @@
 
 #include <cstring>
 
-#include "hosts/terminal/signals.h"
+#include "hosts/terminal/fd_write.h"
 #include "hosts/terminal/terminal_pc.h"
 #include "hosts/common/text.h"
 #include "pc/script_text.h"
@@ -100,6 +100,6 @@ bool terminal_pc::script_write(int handle, const char* data, size_t count)
 
 bool terminal_pc::screen_seen() { return tty_ >= 0; }
 
-bool terminal_pc::input_ended() { return tty_ < 0 && input_eof_ && key_count_ == 0; }
+bool terminal_pc::input_ended() { return tty_ < 0 && reader_.ended() && key_count_ == 0; }
 
 }  // namespace terminal

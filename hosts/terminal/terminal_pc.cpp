@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -18,7 +17,6 @@
 #include <unistd.h>
 
 #include "hosts/common/text.h"
-#include "hosts/common/timer.h"
 #include "hosts/terminal/signals.h"
 
 #ifdef KLIV_HAVE_SPEAKER
@@ -132,14 +130,15 @@ terminal_pc::terminal_pc(int argc, char** argv, const char* program) : program_(
         ::close(tty_);
         tty_ = -1;
     }
+    screen_.open(tty_);
     plain_ = tty_ >= 0 && no_cursor_addressing();
     // The terminal is asked where its cursor stands before anything else:
     // its answer travels while the rest of the start is done.
     take_terminal();
 
     bool utf8 = locale_is_utf8();
-    look_.utf8 = utf8;
-    decoder_.options.utf8 = utf8;
+    screen_.look().utf8 = utf8;
+    reader_.options().utf8 = utf8;
 
     // The arguments and the environment in the PC's own characters.
     std::vector<std::string> args, env;
@@ -149,16 +148,6 @@ terminal_pc::terminal_pc(int argc, char** argv, const char* program) : program_(
     for (char** e = environ; e && *e; e++)
         env.push_back(hosts::utf8_to_cp437(*e));
     env_block_ = hosts::environment_block(env);
-
-    struct timespec mono, real;
-    clock_gettime(CLOCK_MONOTONIC, &mono);
-    clock_gettime(CLOCK_REALTIME, &real);
-    start_mono_ns_ = int64_t(mono.tv_sec) * ns_per_s + mono.tv_nsec;
-    struct tm lt;
-    time_t secs = real.tv_sec;
-    localtime_r(&secs, &lt);
-    uint64_t sec_of_day = uint64_t(lt.tm_hour) * 3600 + uint64_t(lt.tm_min) * 60 + uint64_t(lt.tm_sec);
-    start_counts_of_day_ = sec_of_day * hosts::pit_hz + uint64_t(real.tv_nsec) / 1000 * hosts::pit_hz / 1000000;
 
 #ifdef KLIV_HAVE_SPEAKER
     speaker_open_ = speaker::speaker_open();
@@ -186,11 +175,10 @@ void terminal_pc::take_terminal()
     sigfillset(&all);
     sigprocmask(SIG_BLOCK, &all, &before);
     if (tty_ >= 0) {
-        g_tty = tty_;
-        tcgetattr(tty_, &g_cooked);
-        decoder_.options.erase_is_bs = g_cooked.c_cc[VERASE] == 0x08;
+        const struct termios& cooked = guard_terminal(tty_);
+        reader_.options().erase_is_bs = cooked.c_cc[VERASE] == 0x08;
         // Enter comes as the terminal's own translation makes it.
-        decoder_.options.lf_is_enter = (g_cooked.c_iflag & ICRNL) != 0;
+        reader_.options().lf_is_enter = (cooked.c_iflag & ICRNL) != 0;
         enter_raw();
         if (!plain_)
             begin_cursor_report();
@@ -204,22 +192,22 @@ void terminal_pc::take_terminal()
 void terminal_pc::start_terminal()
 {
     bool mono = monochrome_terminal();
-    look_.mono = mono;
-    look_.cursor_styles = takes_cursor_styles();
+    screen_.look().mono = mono;
+    screen_.look().cursor_styles = takes_cursor_styles();
     int rows = 25, cols = 80;
 
     if (tty_ < 0) {
         // No terminal: an invisible screen; the bytes of standard input are the keys.
-        input_fd_ = 0;
-        decoder_.options.lf_is_enter = true;
+        reader_.open(0);
+        reader_.options().lf_is_enter = true;
         pc::video_init(video_, mono ? 7 : 3, rows, cols, !mono);
-        render_init(shown_, rows, cols);
+        render_init(screen_.shown(), rows, cols);
         fresh_row_ = rows - 3;
     } else {
-        input_fd_ = tty_;
+        reader_.open(tty_);
         terminal_size(tty_, rows, cols);
         pc::video_init(video_, mono ? 7 : 3, rows, cols, !mono);
-        render_init(shown_, rows, cols);
+        render_init(screen_.shown(), rows, cols);
 
         // Where the cursor stands: the answer to the request sent at the
         // start, the last row when it does not come in time.
@@ -252,13 +240,13 @@ void terminal_pc::start_terminal()
     for (int c = 0; c < video_.cols; c++) {
         pc::cell& cell = pc::video_at(video_, 0, fresh_row_, c);
         cell = pc::cell{c < int(echo_.size()) ? uint8_t(echo_[size_t(c)]) : uint8_t(' '), 0x07};
-        shown_cell& s = shown_.cells[size_t(fresh_row_) * size_t(shown_.cols) + size_t(c)];
+        shown_cell& s = screen_.shown().cells[size_t(fresh_row_) * size_t(screen_.shown().cols) + size_t(c)];
         s = shown_cell{shown::known, cell.ch, cell.attr};
     }
     int cursor_row = fresh_row_ + 1 < video_.rows ? fresh_row_ + 1 : fresh_row_;
     video_.cursor[0].row = int16_t(cursor_row);
     video_.cursor[0].col = 0;
-    shown_.row = shown_.col = -1;
+    screen_.shown().row = screen_.shown().col = -1;
     update_restore_text();
 }
 
