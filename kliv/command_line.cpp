@@ -56,8 +56,8 @@ void append_dos(command_line& cl, const char* text, size_t switch_room = 0)
 
 // A long option in its place. One with a switch stands where its blank-led
 // word would, and takes the room of "/T30"; a file or a command takes none.
-void add_piece(command_line& cl, const long_option& o, const char* value, int argument,
-               bool value_apart, int& file_options)
+void add_piece(command_line& cl, const long_option& o, int argument, const char* value,
+               int& file_options)
 {
     if (o.cls == value_class::path || o.cls == value_class::command) {
         if (++file_options > max_file_options) {
@@ -69,11 +69,8 @@ void add_piece(command_line& cl, const long_option& o, const char* value, int ar
     }
     if (cl.answer != command_answer::run)
         return;
-    command_piece& p = cl.pieces[cl.piece_count++];
-    p.at = uint16_t(std::strlen(cl.dos_text));
-    p.option = uint8_t(&o - long_options);
-    p.argument = uint8_t(argument) & 0x7F;
-    p.value_apart = value_apart ? 1 : 0;
+    cl.pieces[cl.piece_count++] = {value, uint16_t(std::strlen(cl.dos_text)),
+                                   uint8_t(&o - long_options), uint8_t(argument)};
 }
 
 int upper(int ch) { return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch; }
@@ -125,9 +122,8 @@ bool key_may_be_listed(const command_line& cl, const char* key, const char* kliv
         return false;
     };
     for (int i = 0; i < cl.piece_count; ++i) {
-        const char *spelled, *value;
-        piece_spelling(cl, cl.pieces[i], spelled, value);
-        if (long_options[cl.pieces[i].option].letter == 'K' && holds(value, std::strlen(value)))
+        const command_piece& p = cl.pieces[i];
+        if (long_options[p.option].letter == 'K' && holds(p.value, std::strlen(p.value)))
             return true;
     }
     return look(cl.dos_text) || look(kliv_value);
@@ -136,10 +132,10 @@ bool key_may_be_listed(const command_line& cl, const char* key, const char* kliv
 // More arguments than a run keeps: refused whole, never cut.
 void refuse_argument_count(command_line& cl, int argc)
 {
-    char count[16], most[16];
+    static_assert(max_arguments == 128, "the message names the most arguments");
+    char count[16];
     std::snprintf(count, sizeof count, "%d", argc);
-    std::snprintf(most, sizeof most, "%d", max_arguments);
-    fail(cl, "kliv: %s arguments; at most %s are allowed", count, most);
+    fail(cl, "kliv: %s arguments; at most %s are allowed", count, "128");
 }
 
 }  // namespace
@@ -223,7 +219,7 @@ void read_command_line(command_line& cl, int argc, const char* const* argv, cons
             cl.answer = command_answer::version;
             return;
         case option_action::set:
-            add_piece(cl, *o, value, typed_at, typed_at != i, file_options);
+            add_piece(cl, *o, typed_at, value, file_options);
             break;
         case option_action::default_key:
             cl.default_key = value;
@@ -257,19 +253,12 @@ int spelled_name_length(const char* spelled)
 
 bool option_given(const command_line& cl, const char* form)
 {
-    const long_option* o = option_of_form(form);
-    for (int i = 0; o && i < cl.piece_count; ++i)
-        if (&long_options[cl.pieces[i].option] == o)
+    for (int i = 0; i < cl.piece_count; ++i) {
+        const char* given = long_options[cl.pieces[i].option].dos_form;
+        if (given && std::strcmp(given, form) == 0)
             return true;
+    }
     return false;
-}
-
-void piece_spelling(const command_line& cl, const command_piece& p, const char*& spelled,
-                    const char*& value)
-{
-    spelled = cl.argv[p.argument];
-    const char* equals = std::strchr(spelled, '=');
-    value = p.value_apart ? cl.argv[p.argument + 1] : equals ? equals + 1 : nullptr;
 }
 
 namespace {

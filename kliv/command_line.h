@@ -20,13 +20,12 @@ using pc::script_writer;
 enum class command_answer : uint8_t { run, help, version, usage_error };
 
 // A long option in its place: the walk hands its value to its row's setter
-// when it reaches that offset of dos_text. Four bytes: a DOS program keeps
-// one for every argument.
+// when it reaches that offset of dos_text.
 struct command_piece {
-    uint16_t at;               // its place: an offset in dos_text
-    uint8_t option;            // its row of long_options
-    uint8_t argument : 7;      // argv[argument]: "--colour=300", or "--colour"
-    uint8_t value_apart : 1;   // 1: the value is the next argument
+    const char* value;  // its value (after "=" or the next argument); nullptr: none
+    uint16_t at;        // its place: an offset in dos_text
+    uint8_t option;     // its row of long_options
+    uint8_t argument;   // argv[argument], the option as typed: "--colour=300" or "--colour"
 };
 
 constexpr int dos_text_size = 256;  // the Hold Buffer's size
@@ -95,11 +94,6 @@ extern command_line run_command_line;
 
 // Whether a long option of that DOS form ("/Q", "/DOS") was given.
 bool option_given(const command_line& cl, const char* form);
-
-// The piece's option as typed ("--at=5" or "--at") and its value (nullptr:
-// none).
-void piece_spelling(const command_line& cl, const command_piece& p, const char*& spelled,
-                    const char*& value);
 
 // First thing of a run: the command line that the host's main read, or where
 // it read none, the machine's arguments (or the command tail split at blanks

@@ -1,11 +1,10 @@
 // The table of kliv's options and the checks of a value against its class.
-// What each switch does is its setter's (switches.cpp); where its value
-// comes from, the command line's (command_line.cpp) or the walk's (parser.cpp).
+// What each switch does is its setter's (switches.cpp, by the row's letter);
+// where its value comes from, the command line's (command_line.cpp) or the
+// walk's (parser.cpp).
 #include "kliv/option_table.h"
 
 #include <cstring>
-
-#include "kliv/switches.h"
 
 namespace kliv {
 
@@ -19,71 +18,71 @@ using a = option_action;
 // the screens, the shell interface.
 const long_option long_options[] = {
     {"timeout", nullptr, "/T", 'T', v::required, c::digits, a::set, "SECONDS",
-     "end the wait after SECONDS (0-43200): exit 1", "0-43200 seconds", set_timeout},
+     "end the wait after SECONDS (0-43200): exit 1", "0-43200 seconds"},
     {"keys", nullptr, "/K", 'K', v::required, c::keys, a::set, "KEYS",
-     "only these keys end the wait: YN, [F1], [Esc]", nullptr, set_keys},
+     "only these keys end the wait: YN, [F1], [Esc]", nullptr},
     {"default", nullptr, nullptr, 0, v::required, c::key, a::default_key, "KEY",
-     "a time-out, Enter or the end of input: KEY", nullptr, nullptr},
+     "a time-out, Enter or the end of input: KEY", nullptr},
     {"print", nullptr, nullptr, 0, v::none, c::none, a::print, nullptr,
-     "print the key on standard output, exit 0", nullptr, nullptr},
+     "print the key on standard output, exit 0", nullptr},
     {"until", nullptr, "/H", 'H', v::required, c::time, a::set, "HH:MM",
-     "end the wait at that time of day: exit 202", "HH:MM", set_until},
+     "end the wait at that time of day: exit 202", "HH:MM"},
     {"file", nullptr, "/F", 'F', v::required, c::path, a::set, "PATH",
-     "scroll the file's text instead of TEXT", nullptr, set_display_file},
+     "scroll the file's text instead of TEXT", nullptr},
     {"exec", nullptr, "/E()", 'E', v::required, c::command, a::set, "COMMAND",
-     "run COMMAND by the shell before the prompt", nullptr, set_exec},
+     "run COMMAND by the shell before the prompt", nullptr},
     {"static", nullptr, "/P", 'P', v::none, c::none, a::set, nullptr,
-     "the text stands still", nullptr, set_static},
+     "the text stands still", nullptr},
     {"message", nullptr, "/M", 'M', v::none, c::none, a::set, nullptr,
-     "show the text and end at once (exit 0)", nullptr, set_message},
+     "show the text and end at once (exit 0)", nullptr},
     {"silent", nullptr, "/N", 'N', v::none, c::none, a::set, nullptr,
-     "show nothing, only wait", nullptr, set_silent},
+     "show nothing, only wait", nullptr},
     {"colour", "color", "/C", 'C', v::required, c::signed_digits, a::set, "ATTR",
-     "text colour 0-255 (-1: the colours found)", "0-255 or -1", set_text_colour},
+     "text colour 0-255 (-1: the colours found)", "0-255 or -1"},
     {"dot-colour", "dot-color", "/B", 'B', v::required, c::signed_digits, a::set, "ATTR",
-     "dot colour 0-255 (-1: found, -2: no dots)", "0-255, -1 or -2", set_dot_colour},
+     "dot colour 0-255 (-1: found, -2: no dots)", "0-255, -1 or -2"},
     {"dot", nullptr, "/Y", 'Y', v::required, c::dot, a::set, "CHAR",
-     "the dot character, or its code (42 is *)", nullptr, set_dot},
+     "the dot character, or its code (42 is *)", nullptr},
     {"window", nullptr, "/W", 'W', v::required, c::signed_digits, a::set, "ATTR",
-     "a framed window in that colour (-1: found)", "0-255 or -1", set_window},
+     "a framed window in that colour (-1: found)", "0-255 or -1"},
     {"border", nullptr, "/O", 'O', v::required, c::signed_digits, a::set, "STYLE",
-     "the window's frame style 1-16 (16: double; 0: blanks)", "0-16", set_border},
+     "the window's frame style 1-16 (16: double; 0: blanks)", "0-16"},
     {"border-char", nullptr, "/O0", 'O', v::required, c::one_char, a::set, "CHAR",
-     "a frame made of CHAR", nullptr, set_border_char},
+     "a frame made of CHAR", nullptr},
     {"shadow", nullptr, "/Z", 'Z', v::required, c::digits, a::set, "ATTR",
-     "the window casts a shadow of ATTR (1-255)", "1-255", set_shadow},
+     "the window casts a shadow of ATTR (1-255)", "1-255"},
     {"at", nullptr, "/L", 'L', v::required, c::place, a::set, "ROW,COL",
-     "the prompt's place on the screen", "ROW,COL", set_place},
+     "the prompt's place on the screen", "ROW,COL"},
     {"clear", nullptr, "/X", 'X', v::optional, c::clear_mode, a::set, "1",
-     "clear and centre (=1: restore the screen)", nullptr, set_clear},
+     "clear and centre (=1: restore the screen)", nullptr},
     {"delay", nullptr, "/D", 'D', v::required, c::digits, a::set, "TICKS",
-     "ticks (0-20) between two scrolling steps", "0-20", set_delay},
+     "ticks (0-20) between two scrolling steps", "0-20"},
     {"gap", nullptr, "/G", 'G', v::required, c::digits, a::set, "STEPS",
-     "steps of dots between two passes", "0-65535", set_gap},
+     "steps of dots between two passes", "0-65535"},
     {"beep", nullptr, "/S", 'S', v::optional, c::digits, a::set, "HZ",
-     "beep after every pass (19-15000, 2000 Hz)", "19-15000 or 0", set_beep},
+     "beep after every pass (19-15000, 2000 Hz)", "19-15000 or 0"},
     {"tune", nullptr, "/J", 'J', v::required, c::path, a::set, "PATH",
-     "play the tune file while waiting", nullptr, set_tune},
+     "play the tune file while waiting", nullptr},
     {"quiet", nullptr, "/Q", 'Q', v::none, c::none, a::set, nullptr,
-     "no warnings for values out of range", nullptr, nullptr},
+     "no warnings for values out of range", nullptr},
     {"abort-batch", nullptr, "/A", 'A', v::none, c::none, a::set, nullptr,
-     "Ctrl-C stops the calling script too", nullptr, nullptr},
+     "Ctrl-C stops the calling script too", nullptr},
     {"ignore-env", nullptr, "/I", 'I', v::none, c::none, a::set, nullptr,
-     "leave the KLIV variable unused", nullptr, nullptr},
+     "leave the KLIV variable unused", nullptr},
     {"dos-pause", nullptr, "/DOS", 0, v::none, c::none, a::set, nullptr,
-     "run the shell's own pause instead", nullptr, nullptr},
+     "run the shell's own pause instead", nullptr},
     {"help-screen", nullptr, "/?", 0, v::none, c::none, a::set, nullptr,
-     "the on-line help screens", nullptr, nullptr},
+     "the on-line help screens", nullptr},
     {"colour-help", "color-help", "/C?", 0, v::none, c::none, a::set, nullptr,
-     "the colour chart", nullptr, nullptr},
+     "the colour chart", nullptr},
     {"key-help", nullptr, "/K??", 0, v::none, c::none, a::set, nullptr,
-     "show the codes of the keys pressed", nullptr, nullptr},
+     "show the codes of the keys pressed", nullptr},
     {"version-screen", nullptr, "/V", 0, v::none, c::none, a::set, nullptr,
-     "the version screen", nullptr, nullptr},
+     "the version screen", nullptr},
     {"help", nullptr, nullptr, 0, v::none, c::none, a::help, nullptr,
-     "print this text and exit", nullptr, nullptr},
+     "print this text and exit", nullptr},
     {"version", nullptr, nullptr, 0, v::none, c::none, a::version, nullptr,
-     "print the version and exit", nullptr, nullptr},
+     "print the version and exit", nullptr},
 };
 
 const int long_option_count = int(sizeof long_options / sizeof long_options[0]);
@@ -104,14 +103,6 @@ const long_option* switch_of(int letter, bool border_char)
 {
     for (const long_option& o : long_options)
         if (o.letter && o.letter == letter && (o.letter != 'O' || (o.cls == value_class::one_char) == border_char))
-            return &o;
-    return nullptr;
-}
-
-const long_option* option_of_form(const char* form)
-{
-    for (const long_option& o : long_options)
-        if (o.dos_form && std::strcmp(o.dos_form, form) == 0)
             return &o;
     return nullptr;
 }

@@ -7,10 +7,6 @@
 #pragma once
 #include <cstdint>
 
-namespace pc {
-struct machine;
-}
-
 namespace kliv {
 
 // What may follow the option's name.
@@ -50,10 +46,6 @@ enum class option_action : uint8_t {
     version,      // --version: one line on standard output
 };
 
-// Stores a switch's value in the settings, or warns and keeps the old one.
-// text is the value (in the Hold Buffer, or the argument itself when it is
-// longer than that holds); length is its whole length as typed.
-using option_setter = void (*)(pc::machine& m, const char* text, uint16_t length);
 
 struct long_option {
     const char* name;         // without the leading "--"
@@ -70,7 +62,9 @@ struct long_option {
     // What a value must be, as a warning for one out of range says it
     // ("0-43200 seconds"; nullptr: the switch has no such warning).
     const char* expected;
-    option_setter set;        // nullptr: the pre-scan has acted on it
+    // What the switch does is its setter's, reached by the row's letter
+    // (switches.h: set_switch), so that a program that only reads the table
+    // (the completions, the information screens) links none of them.
 };
 
 extern const long_option long_options[];
@@ -87,8 +81,5 @@ bool value_fits(const long_option& o, const char* value);
 // border_char: "/O0c", the frame of a character, rather than a style.
 // nullptr when the letter is no switch.
 const long_option* switch_of(int letter, bool border_char);
-
-// The row whose DOS form is exactly form ("/T", "/DOS"), or nullptr.
-const long_option* option_of_form(const char* form);
 
 }  // namespace kliv

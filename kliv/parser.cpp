@@ -191,8 +191,7 @@ void parse_switch(pc::machine& m, uint16_t& pos)
         break;
     }
     }
-    if (o->set)
-        o->set(m, text, length);
+    set_switch(m, *o, text, length);
 }
 
 void prescan_options(pc::machine& m)
@@ -259,20 +258,16 @@ namespace {
 void apply_piece(pc::machine& m, const command_line& cl, const command_piece& p)
 {
     const long_option& o = long_options[p.option];
-    const char *spelled, *value;
-    piece_spelling(cl, p, spelled, value);
-    switch_typed_as(o.letter, spelled, value);
-    if (!o.set)
-        return;  // the pre-scan has acted on it
+    switch_typed_as(o.letter, cl.argv[p.argument], p.value);
     clear_hold();
-    const char* text = value ? value : "";
+    const char* text = p.value ? p.value : "";
     size_t length = std::strlen(text);
     if (length < size_t(settings.hold.size)) {
         std::memcpy(settings.hold.text, text, length + 1);
         settings.hold.pos = uint16_t(length);
         text = settings.hold.text;
     }
-    o.set(m, text, uint16_t(length > 0xFFFF ? 0xFFFF : length));
+    set_switch(m, o, text, uint16_t(length > 0xFFFF ? 0xFFFF : length));
 }
 
 // --default: the exit code of its key, which the key list must accept.

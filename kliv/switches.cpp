@@ -14,6 +14,8 @@
 
 namespace kliv {
 
+bool too_long_for_hold(uint16_t length) { return length > settings.hold.size - 1; }
+
 namespace {
 
 constexpr int star_colour = 3;  // the hour-wait marker, cyan
@@ -98,20 +100,11 @@ void take_back_marker(pc::machine& m)
     screen::set_cursor(m, row, col);
 }
 
-}  // namespace
+// --- the setters: the value in text (the Hold Buffer for all but the files and
+// the command, which the time, the place and the key list read from there)
 
-bool too_long_for_hold(uint16_t length) { return length > settings.hold.size - 1; }
 
-void set_timeout(pc::machine& m, const char* text, uint16_t length)
-{
-    int32_t v = number(m, text, length, "/T");
-    if (v >= 0 && v <= 43200)
-        settings.timeout_seconds = uint16_t(v);
-    else
-        warn(m, "/T", v);
-}
-
-void set_keys(pc::machine& m, const char*, uint16_t length)
+void set_keys(pc::machine& m, uint16_t length)
 {
     work_buffer& k = settings.keys;
     size_t have = std::strlen(settings.hold.text);
@@ -138,7 +131,7 @@ void set_keys(pc::machine& m, const char*, uint16_t length)
         warn_cut(m, "/K", length);
 }
 
-void set_until(pc::machine& m, const char*, uint16_t length)
+void set_until(pc::machine& m, uint16_t length)
 {
     bool clock_was_shown = settings.wait_clock_shown != 0;
     char* hour_text = settings.hold.text;
@@ -210,9 +203,6 @@ void set_exec(pc::machine& m, const char* text, uint16_t length)
     settings.exec_enabled = 1;
 }
 
-void set_static(pc::machine&, const char*, uint16_t) { settings.pause_scrolling = 1; }
-void set_message(pc::machine&, const char*, uint16_t) { settings.message_mode = 1; }
-void set_silent(pc::machine&, const char*, uint16_t) { settings.no_screen_output = 1; }
 
 void set_text_colour(pc::machine& m, const char* text, uint16_t length)
 {
@@ -256,13 +246,6 @@ void set_border(pc::machine& m, const char* text, uint16_t length)
         warn_cut(m, "/O", length);
 }
 
-void set_border_char(pc::machine&, const char* text, uint16_t)
-{
-    // A frame of the character, whatever it is.
-    settings.border_style = 0;
-    settings.border_char = uint8_t(text[0]);
-}
-
 void set_shadow(pc::machine& m, const char* text, uint16_t length)
 {
     int32_t v = number(m, text, length, "/Z");
@@ -274,7 +257,7 @@ void set_shadow(pc::machine& m, const char* text, uint16_t length)
     }
 }
 
-void set_place(pc::machine& m, const char*, uint16_t length)
+void set_place(pc::machine& m, uint16_t length)
 {
     char* row_text = settings.hold.text;
     char* col_text = std::strchr(row_text, ',');
@@ -299,29 +282,6 @@ void set_place(pc::machine& m, const char*, uint16_t length)
         warn_cut(m, "/L", length);
 }
 
-void set_clear(pc::machine&, const char* text, uint16_t)
-{
-    settings.clear_center_mode = text[0] == '1' ? 2 : 1;
-}
-
-void set_delay(pc::machine& m, const char* text, uint16_t length)
-{
-    int32_t v = number(m, text, length, "/D");
-    if (v >= 0 && v <= 20)
-        settings.scroll_delay = int16_t(v);
-    else
-        warn(m, "/D", v);
-}
-
-void set_gap(pc::machine& m, const char* text, uint16_t length)
-{
-    int32_t v = number(m, text, length, "/G");
-    if (v >= 0 && v <= 65535)
-        settings.cycle_gap = uint16_t(v);
-    else
-        warn(m, "/G", v);
-}
-
 void set_beep(pc::machine& m, const char* text, uint16_t length)
 {
     int32_t v = number(m, text, length, "/S");
@@ -343,6 +303,57 @@ void set_tune(pc::machine& m, const char* text, uint16_t length)
     if (!settings.jingle_file_path[0] ||
         !text_file_open(m, settings.jingle_stream, settings.jingle_file_path))
         settings.jingle_enabled = 0;
+}
+
+// A number in a range, stored as it is: the time-out, the delay, the gap.
+void set_count(pc::machine& m, const char* text, uint16_t length, const char* name, int32_t most,
+               uint16_t& field)
+{
+    int32_t v = number(m, text, length, name);
+    if (v >= 0 && v <= most)
+        field = uint16_t(v);
+    else
+        warn(m, name, v);
+}
+
+}  // namespace
+
+void set_switch(pc::machine& m, const long_option& o, const char* text, uint16_t length)
+{
+    switch (o.letter) {
+    case 'B': set_dot_colour(m, text, length); break;
+    case 'C': set_text_colour(m, text, length); break;
+    case 'D':
+        set_count(m, text, length, "/D", 20, reinterpret_cast<uint16_t&>(settings.scroll_delay));
+        break;
+    case 'E': set_exec(m, text, length); break;
+    case 'F': set_display_file(m, text, length); break;
+    case 'G': set_count(m, text, length, "/G", 65535, settings.cycle_gap); break;
+    case 'H': set_until(m, length); break;
+    case 'J': set_tune(m, text, length); break;
+    case 'K': set_keys(m, length); break;
+    case 'L': set_place(m, length); break;
+    case 'M': settings.message_mode = 1; break;
+    case 'N': settings.no_screen_output = 1; break;
+    case 'O':
+        if (o.cls == value_class::one_char) {
+            // "/O0c": a frame of the character, whatever it is.
+            settings.border_style = 0;
+            settings.border_char = uint8_t(text[0]);
+        } else {
+            set_border(m, text, length);
+        }
+        break;
+    case 'P': settings.pause_scrolling = 1; break;
+    case 'S': set_beep(m, text, length); break;
+    case 'T': set_count(m, text, length, "/T", 43200, settings.timeout_seconds); break;
+    case 'W': set_window(m, text, length); break;
+    case 'X': settings.clear_center_mode = text[0] == '1' ? 2 : 1; break;
+    case 'Y': set_dot(m, text, length); break;
+    case 'Z': set_shadow(m, text, length); break;
+    default:
+        break;  // "/A", "/I", "/Q": the pre-scan has acted on them
+    }
 }
 
 }  // namespace kliv

@@ -4,34 +4,18 @@
 #pragma once
 #include <cstdint>
 
+#include "kliv/option_table.h"
 #include "pc/machine.h"
 
 namespace kliv {
 
-// Each has the option_setter's form: text is the value (in the Hold Buffer,
-// which the time and the place cut up; a file or a command longer than that
-// holds stays where it was typed), length its whole length as typed.
-void set_timeout(pc::machine& m, const char* text, uint16_t length);
-void set_keys(pc::machine& m, const char* text, uint16_t length);
-void set_until(pc::machine& m, const char* text, uint16_t length);
-void set_display_file(pc::machine& m, const char* text, uint16_t length);
-void set_exec(pc::machine& m, const char* text, uint16_t length);
-void set_static(pc::machine& m, const char* text, uint16_t length);
-void set_message(pc::machine& m, const char* text, uint16_t length);
-void set_silent(pc::machine& m, const char* text, uint16_t length);
-void set_text_colour(pc::machine& m, const char* text, uint16_t length);
-void set_dot_colour(pc::machine& m, const char* text, uint16_t length);
-void set_dot(pc::machine& m, const char* text, uint16_t length);
-void set_window(pc::machine& m, const char* text, uint16_t length);
-void set_border(pc::machine& m, const char* text, uint16_t length);
-void set_border_char(pc::machine& m, const char* text, uint16_t length);
-void set_shadow(pc::machine& m, const char* text, uint16_t length);
-void set_place(pc::machine& m, const char* text, uint16_t length);
-void set_clear(pc::machine& m, const char* text, uint16_t length);
-void set_delay(pc::machine& m, const char* text, uint16_t length);
-void set_gap(pc::machine& m, const char* text, uint16_t length);
-void set_beep(pc::machine& m, const char* text, uint16_t length);
-void set_tune(pc::machine& m, const char* text, uint16_t length);
+// Stores the value of the row's switch in the settings record, or warns and
+// keeps the old one; the rows that the pre-scan acts on ("/Q", "/A", "/I",
+// "/DOS", the screens) set nothing here. text is the value: in the Hold
+// Buffer, which the time, the place and the key list cut up and read from
+// there; a file or a command longer than that holds stays where it was
+// typed. length is its whole length as typed.
+void set_switch(pc::machine& m, const long_option& o, const char* text, uint16_t length);
 
 // --- the warnings of the setters ---------------------------------------------
 // The switch of this letter was given as the long option spelled ("--at" or

@@ -87,8 +87,10 @@ void compose_warning(char* text, size_t room, const char* name, int32_t value, b
         return;
     }
     char expected[48] = "";
-    const long_option* o = option_of_form(name);
-    if (o && o->expected)
+    // The switch's own, from its row; a part of its value ("/H(hour)") from
+    // the table above.
+    const long_option* o = switch_of(upper(uint8_t(name[1])), false);
+    if (o && o->expected && std::strcmp(o->dos_form, name) == 0)
         std::snprintf(expected, sizeof expected, "%s", o->expected);
     for (const expectation& e : part_expectations)
         if (std::strcmp(e.name, name) == 0)
