@@ -152,6 +152,7 @@ void read_command_line(command_line& cl, int argc, const char* const* argv, cons
         typed = argv;
     cl.argc = argc;
     cl.argv = argv;
+    cl.from_tail = true;
     // "-h" alone is --help, as with every other tool.
     if (argc == 1 && std::strcmp(argv[0], "-h") == 0) {
         cl.from_tail = false;

@@ -39,8 +39,10 @@ struct command_line {
     command_answer answer = command_answer::run;
     char message[usage_message_size] = {};  // a usage error's line, with its "\n"
     // No argument starts with "--": the command tail is the DOS text as typed,
-    // so every command line of the DOS forms reads exactly as before.
-    bool from_tail = true;
+    // so every command line of the DOS forms reads exactly as before. (Set by
+    // the read: every field starts at zero, so that the run's record takes no
+    // room in a DOS program's file.)
+    bool from_tail = false;
     // The words before "--", each after a blank; a long option with a switch
     // leaves its blank there, so the prompt text reads as it was typed.
     char dos_text[dos_text_size] = {};
@@ -49,10 +51,11 @@ struct command_line {
     uint16_t switch_room = 0;
     command_piece pieces[max_arguments] = {};
     int piece_count = 0;
-    // The arguments; those from literal_first on (after "--") are text.
+    // The arguments; those from literal_first on (after "--") are text; 0:
+    // no "--".
     int argc = 0;
     const char* const* argv = nullptr;
-    int literal_first = -1;
+    int literal_first = 0;
     const char* default_key = nullptr;  // --default's value
     bool print = false;                 // --print
     // Set by the host where the terminal cannot move the cursor: the text

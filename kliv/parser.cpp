@@ -321,7 +321,7 @@ void walk_options(pc::machine& m)
     while (next_piece < cl.piece_count)
         apply_piece(m, cl, cl.pieces[next_piece++]);
     // After "--": text as it is, a "/" a slash.
-    if (cl.literal_first >= 0) {
+    if (cl.literal_first > 0) {
         for (int i = cl.literal_first; i < cl.argc; ++i) {
             append_prompt_char(' ');
             for (const char* p = cl.argv[i]; *p; ++p)
