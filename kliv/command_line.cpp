@@ -152,7 +152,6 @@ void read_command_line(command_line& cl, int argc, const char* const* argv, cons
         typed = argv;
     cl.argc = argc;
     cl.argv = argv;
-    cl.from_tail = true;
     // "-h" alone is --help, as with every other tool.
     if (argc == 1 && std::strcmp(argv[0], "-h") == 0) {
         cl.from_tail = false;
@@ -189,7 +188,8 @@ void read_command_line(command_line& cl, int argc, const char* const* argv, cons
             // Quoted as the user's terminal shows it.
             const char* t = typed[i];
             int shown = spelled_name_length(t);
-            fail(cl, "kliv: unknown option '%s'", shown_text(t, size_t(shown < 60 ? shown : 60)).text);
+            fail(cl, "kliv: unknown option '%s'",
+                 shown_text(t, size_t(shown < 60 ? shown : 60)).text);
             return;
         }
         const char* value = equals ? equals + 1 : nullptr;

@@ -39,10 +39,8 @@ struct command_line {
     command_answer answer = command_answer::run;
     char message[usage_message_size] = {};  // a usage error's line, with its "\n"
     // No argument starts with "--": the command tail is the DOS text as typed,
-    // so every command line of the DOS forms reads exactly as before. (Set by
-    // the read: every field starts at zero, so that the run's record takes no
-    // room in a DOS program's file.)
-    bool from_tail = false;
+    // so every command line of the DOS forms reads exactly as before.
+    bool from_tail = true;
     // The words before "--", each after a blank; a long option with a switch
     // leaves its blank there, so the prompt text reads as it was typed.
     char dos_text[dos_text_size] = {};

@@ -102,7 +102,8 @@ const long_option* find_long_option(const char* name, int length)
 const long_option* switch_of(int letter, bool border_char)
 {
     for (const long_option& o : long_options)
-        if (o.letter && o.letter == letter && (o.letter != 'O' || (o.cls == value_class::one_char) == border_char))
+        if (o.letter && o.letter == letter &&
+            (o.letter != 'O' || (o.cls == value_class::one_char) == border_char))
             return &o;
     return nullptr;
 }

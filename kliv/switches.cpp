@@ -70,7 +70,8 @@ int find_file(pc::machine& m, const char* text, size_t length, char* path_field,
         return 1;
     // Looked for in the current directory, then along PATH.
     if (pc::dos_search_path(m, path_field, settings.scratch_line, scratch_line_size)) {
-        copy_whole(path_field, path_size, settings.scratch_line, std::strlen(settings.scratch_line));
+        const char* found = settings.scratch_line;
+        copy_whole(path_field, path_size, found, std::strlen(found));
         return 1;
     }
     return 0;

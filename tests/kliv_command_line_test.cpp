@@ -675,7 +675,8 @@ TEST(kliv_long_options_run, usage_errors_quote_the_arguments_as_typed)
         const char* line;
     };
     const quote_case cases[] = {
-        {{"--caf\x82"}, {"--caf\xc3\xa9"}, "kliv: unknown option '--caf\xc3\xa9' (try 'kliv --help')\n"},
+        {{"--caf\x82"}, {"--caf\xc3\xa9"},
+         "kliv: unknown option '--caf\xc3\xa9' (try 'kliv --help')\n"},
         {{"--keys=\x82"}, {"--keys=\xc3\xa9"},
          "kliv: bad value '\xc3\xa9' for option '--keys' (try 'kliv --help')\n"},
         {{"--keys", "\x82"}, {"--keys", "\xc3\xa9"},
