@@ -79,7 +79,6 @@ console_pc::console_pc()
     start_counts_of_day_ = ms_of_day * hosts::pit_hz / 1000;
 
     read_command_tail();
-    arguments_ = command_arguments();
     read_environment();
     speaker::speaker_open();
 

@@ -130,7 +130,10 @@ private:
     bool finished_ = false;
 
     std::vector<char> master_block_;
-    std::vector<std::string> arguments_;  // after the program's name, as CP437
+    // After the program's name, as CP437; read when first asked for (kliv's
+    // main reads its command line itself, once).
+    std::vector<std::string> arguments_;
+    bool arguments_read_ = false;
 };
 
 }  // namespace win32

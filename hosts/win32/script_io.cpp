@@ -134,11 +134,18 @@ void script_output(void*, int handle, const char* data, size_t count)
     write_script(handle, data, count);
 }
 
-int console_pc::argument_count() { return int(arguments_.size()); }
+int console_pc::argument_count()
+{
+    if (!arguments_read_) {
+        arguments_ = command_arguments();
+        arguments_read_ = true;
+    }
+    return int(arguments_.size());
+}
 
 const char* console_pc::argument(int i)
 {
-    if (i < 0 || size_t(i) >= arguments_.size())
+    if (i < 0 || i >= argument_count())
         return nullptr;
     return arguments_[size_t(i)].c_str();
 }
