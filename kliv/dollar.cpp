@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kliv/kliv.h"
 #include "kliv/menviron.h"
 #include "kliv/p_misc.h"
 #include "kliv/settings.h"
+#include "kliv/wait_time.h"
 
 namespace kliv {
 

@@ -1,11 +1,10 @@
 // The settings record and the run values: the one process-wide state that
-// every module of kliv reads. init_settings (parser) fills it at start; the
+// every module of kliv reads. init_settings (the run's start) fills it; the
 // switches, the run sequence and the layout then set their own fields.
 #pragma once
 #include <cstdint>
 
 #include "kliv/text_file.h"
-#include "pc/machine.h"
 
 namespace kliv {
 
@@ -132,11 +131,6 @@ extern run_values values;
 
 // Copies text into a buffer from its start, cut to fit, terminated.
 void copy_into_buffer(work_buffer& b, const char* text);
-
-// First thing of a run: the settings record and run values to their defaults,
-// the screen facts read, the five buffers allocated (a failure ends the run
-// through the memory error box), the command tail copied into the Hold Buffer.
-void init_settings(pc::machine& m);
 
 // The current colours: the attribute found under the cursor at start.
 inline int16_t current_colours()
