@@ -18,6 +18,7 @@
 #include "kliv/settings.h"
 #include "kliv/switches.h"
 #include "kliv/version.h"
+#include "kliv/warnings.h"
 #include "pc/dos.h"
 #include "screen/kit.h"
 
@@ -118,20 +119,6 @@ bool exec_argument(pc::machine& m, uint16_t& pos, uint16_t& start, uint16_t& len
 }
 
 }  // namespace
-
-int32_t decimal_value(const char* text)
-{
-    const char* p = text;
-    while (*p == ' ' || *p == '\t')
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
-    int32_t v = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-        v = v > (decimal_most - 9) / 10 ? decimal_most : v * 10 + (*p - '0');
-    return negative ? -v : v;
-}
 
 void parse_switch(pc::machine& m, uint16_t& pos)
 {

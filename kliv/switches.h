@@ -17,19 +17,14 @@ namespace kliv {
 // typed. length is its whole length as typed.
 void set_switch(pc::machine& m, const long_option& o, const char* text, uint16_t length);
 
-// --- the warnings of the setters ---------------------------------------------
-// The switch of this letter was given as the long option spelled ("--at" or
-// "--at=5", its value apart or nullptr), or in its DOS form (spelled
-// nullptr): a warning about it names it as the user typed it.
-void switch_typed_as(int letter, const char* spelled, const char* value);
-void forget_typed_switches();
-// The warning for a value out of range, unless quiet mode is on.
-void warn(pc::machine& m, const char* name, int32_t value);
-// The warning for a value cut to fit its buffer, unless quiet mode is on:
-// the value is the length typed.
-void warn_cut(pc::machine& m, const char* name, uint16_t length);
-// No warning of this run is drawn yet.
-void forget_drawn_warnings();
+// The decimal value of a switch argument: blanks and tabs skipped, an optional
+// sign, digits up to the first other character. However many digits there
+// are, a value past decimal_most reads as decimal_most (never wrapped), so
+// that every range check sees a number too big.
+constexpr int32_t decimal_most = 999999999;
+constexpr int32_t decimal_column_most = 32767;  // a column kept as a 16-bit number
+int32_t decimal_value(const char* text);
+
 // Whether a value of that length was more than the Hold Buffer keeps.
 bool too_long_for_hold(uint16_t length);
 

@@ -2,14 +2,14 @@
 // that names the value as the user typed it ("--colour=300 is out of range")
 // or in the DOS form's own words; the line waits up to 100 ticks for a key,
 // and what it covered is given back at the end where the screen still shows it.
+#include "kliv/warnings.h"
+
 #include <cstdio>
 #include <cstring>
 
 #include "kliv/command_line.h"
 #include "kliv/option_table.h"
-#include "kliv/parser.h"
 #include "kliv/settings.h"
-#include "kliv/switches.h"
 #include "pc/dos.h"
 #include "pc/script_text.h"
 #include "screen/kit.h"
