@@ -1,19 +1,19 @@
 // The machine interface: "the PC" as the programs see it. A host implements it
 // (the virtual PC for tests, the terminal host for real terminals); the kit and
 // the programs call nothing else. Grouped like the hardware: video, keyboard,
-// mouse, timer and clock, speaker, DOS.
+// mouse, timer and clock, speaker, DOS; what passes between the program and
+// whatever started it is the shell side (pc/shell.h), which the machine also is.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#if __STDC_HOSTED__
+#include <atomic>
+#endif
 
 #include "pc/keys.h"
+#include "pc/shell.h"
 #include "pc/video.h"
-
-namespace screen {
-struct window;
-struct library_directory;
-}
 
 namespace pc {
 
@@ -44,18 +44,6 @@ enum class break_action : uint8_t { default_action, ignore, handler };
 struct machine;
 using break_handler_fn = void (*)(machine&);
 
-// State the kit keeps per machine (its current window, keyboard services,
-// mouse hook and recorded events). The kit owns its meaning; hosts leave it alone.
-struct kit_state {
-    bool enhanced_keyboard = false;
-    screen::window* current_window = nullptr;
-    screen::window* shown_top = nullptr;  // the stack of shown windows, topmost first
-    bool mouse_hooked = false;
-    uint32_t mouse_record = 0;  // recorded event word (0: none)
-    int16_t mouse_row = 0, mouse_col = 0;
-    screen::library_directory* library = nullptr;  // the help library's directory in memory
-};
-
 // DOS-level state shared by every host (the console's pending scan code, the
 // interrupt-signal chain); kept here so the DOS layer in pc/dos works alike everywhere.
 struct dos_state {
@@ -64,8 +52,16 @@ struct dos_state {
     break_handler_fn handler = nullptr;
 };
 
-struct machine {
-    virtual ~machine() = default;
+struct machine : shell {
+#if __STDC_HOSTED__
+    machine() : serial_(next_serial()) {}
+    machine(const machine&) = delete;
+    machine& operator=(const machine&) = delete;
+    // Tells this machine from every other of the run, one made later at the
+    // same address too: a layer that keeps state per machine keys it by this.
+    // (A DOS program has one machine and no use for it.)
+    uint64_t serial() const { return serial_; }
+#endif
 
     // --- video -------------------------------------------------------------
     // The video memory model; the kit reads and writes it directly.
@@ -86,6 +82,7 @@ struct machine {
     virtual bool key_peek_now(key_code& k) { return key_peek(k); }
     // Waits (sleeping, screen presented) for a key and removes it.
     virtual key_code key_read() = 0;
+    // True when the keyboard has the enhanced services (F11, F12, the cursor block).
     virtual bool enhanced_keyboard_present() = 0;
 
     // --- mouse (int 33h) ---------------------------------------------------
@@ -124,14 +121,12 @@ struct machine {
                 return true;
         return false;
     }
+    // Today's date by the PC's clock (DOS get date).
     virtual dos_date date() = 0;
+    // The time of day by the PC's clock (DOS get time).
     virtual dos_time time_of_day() = 0;
     // Calendar time: seconds since 1970-01-01 00:00 UTC.
     virtual int64_t calendar_seconds() = 0;
-    // Told by a program at every step of a wait: whether the wait ends at a
-    // time of its own (a time-out, a clock time). A host whose input has
-    // ended lets such a wait run on to its time and ends any other.
-    virtual void wait_is_timed(bool timed) { (void)timed; }
 
     // --- speaker -----------------------------------------------------------
     // Starts a continuous tone (timer channel 2 with divisor 1193180 / hz) or,
@@ -150,13 +145,15 @@ struct machine {
     // Current directory of the drive (0 = default, 1 = A: ...), DOS style:
     // no drive, no leading backslash ("" for the root). False for a bad drive.
     virtual bool current_directory(int drive, char* out, size_t size) = 0;
+    // The free and total space of the drive (0 = default, 1 = A: ...); false for a bad drive.
     virtual bool disk_free(int drive, disk_space& out) = 0;
     // Files by DOS path ("\" or "/" separates directories). Handles are >= 0.
+    // Opens a file for reading; a handle, or -1 when it cannot be opened.
     virtual int file_open(const char* path) = 0;
     virtual int file_read(int handle, void* buffer, size_t count) = 0;  // -1 on error
     virtual long file_seek(int handle, long offset, int whence) = 0;    // SEEK_SET/CUR/END
-    virtual void file_close(int handle) = 0;
-    virtual bool file_exists(const char* path) = 0;
+    virtual void file_close(int handle) = 0;                            // gives the handle back
+    virtual bool file_exists(const char* path) = 0;                     // a file, not a directory
     // Runs a command through the command interpreter (COMSPEC /c COMMAND);
     // returns its exit code, or -1 when it could not be started.
     virtual int run_command(const char* command) = 0;
@@ -164,30 +161,12 @@ struct machine {
     // hands them over ("\n" is a line end); a handle that is the console
     // writes them through the BIOS teletype.
     virtual void write_handle(int handle, const char* data, size_t count) = 0;
-    // The standard output (1) or error (2) of whatever started the program,
-    // never the console: text for a script to read (a usage text, an answer,
-    // a one-line message). By default the DOS handle. False when not all of
-    // it could be written (a full disk, a closed output).
-    virtual bool script_write(int handle, const char* data, size_t count)
+    // By default the script's text goes to the DOS handle, reported as all written.
+    bool script_write(int handle, const char* data, size_t count) override
     {
         write_handle(handle, data, count);
         return true;
     }
-    // The command line's arguments one by one where the system hands them
-    // over apart (POSIX, Windows): their count, and argument i (0 is the
-    // first after the program's name) as CP437 text that lives as long as
-    // the program. -1 where the command tail is all there is (DOS).
-    virtual int argument_count() { return -1; }
-    virtual const char* argument(int i)
-    {
-        (void)i;
-        return nullptr;
-    }
-    // False when nobody sees the screen (no terminal): what is drawn is lost.
-    virtual bool screen_seen() { return true; }
-    // No key is waiting and none can come any more (no terminal, and the
-    // input has reached its end).
-    virtual bool input_ended() { return false; }
     // A break (Ctrl-C / Ctrl-Break) has arrived since the last call; clears it.
     virtual bool take_break() = 0;
     // The default action of the interrupt signal: the break is handed on to
@@ -195,7 +174,7 @@ struct machine {
     [[noreturn]] virtual void break_default() = 0;
     // Memory for the programs' buffers; nullptr when memory is short.
     virtual void* allocate(size_t size) = 0;
-    virtual void release(void* block) = 0;
+    virtual void release(void* block) = 0;  // gives back a block from allocate
     // Ends the program with the exit code; never returns.
     [[noreturn]] virtual void exit(int code) = 0;
 
@@ -233,8 +212,18 @@ struct machine {
         return int64_t(std::mktime(&tm));
     }
 
-    kit_state kit;
+    // The DOS services' own state (pc/dos.h); hosts leave it alone.
     dos_state dos;
+
+#if __STDC_HOSTED__
+private:
+    static uint64_t next_serial()
+    {
+        static std::atomic<uint64_t> made{0};
+        return ++made;
+    }
+    const uint64_t serial_;
+#endif
 };
 
 }  // namespace pc

@@ -3,12 +3,13 @@
 #include "screen/keyboard.h"
 
 #include "pc/dos.h"
+#include "screen/kit_state.h"
 
 namespace screen {
 
 int read_key(pc::machine& m, int& scan)
 {
-    pc::key_code k = pc::bios_key_read(m, m.kit.enhanced_keyboard);
+    pc::key_code k = pc::bios_key_read(m, kit_of(m).enhanced_keyboard);
     scan = k.scan;
     return k.ch;
 }
@@ -16,7 +17,7 @@ int read_key(pc::machine& m, int& scan)
 bool key_waiting(pc::machine& m, int& ch, int& scan, bool at_once)
 {
     pc::key_code k;
-    if (!pc::bios_key_peek(m, m.kit.enhanced_keyboard, k, at_once))
+    if (!pc::bios_key_peek(m, kit_of(m).enhanced_keyboard, k, at_once))
         return false;
     ch = k.ch;
     scan = k.scan;
@@ -27,8 +28,8 @@ int set_extended_keyboard(pc::machine& m, int on)
 {
     if (!m.enhanced_keyboard_present())
         return -1;
-    int previous = m.kit.enhanced_keyboard ? 1 : 0;
-    m.kit.enhanced_keyboard = on != 0;
+    int previous = kit_of(m).enhanced_keyboard ? 1 : 0;
+    kit_of(m).enhanced_keyboard = on != 0;
     return previous;
 }
 

@@ -1,7 +1,9 @@
 // Mouse operations of the kit (int 33h): detection, the event hook and polls.
 // While the hook is installed the host records button events; a poll drains
-// them into the event word kept in the machine's kit state.
+// them into the event word kept in the kit state (screen/kit_state.h).
 #include "screen/mouse.h"
+
+#include "screen/kit_state.h"
 
 namespace screen {
 
@@ -56,19 +58,19 @@ int hook_mouse_events(pc::machine& m, int remove)
 {
     switch (remove) {
     case 0:
-        if (m.kit.mouse_hooked)
+        if (kit_of(m).mouse_hooked)
             return 0;
         // The hook needs a driver with a mouse behind it.
         if (m.mouse_reset() <= 0)
             return -2;
-        m.kit.mouse_record = 0;
-        m.kit.mouse_hooked = true;
+        kit_of(m).mouse_record = 0;
+        kit_of(m).mouse_hooked = true;
         m.mouse_watch(true);
         return 0;
     case 1:
-        if (m.kit.mouse_hooked) {
+        if (kit_of(m).mouse_hooked) {
             m.mouse_watch(false);
-            m.kit.mouse_hooked = false;
+            kit_of(m).mouse_hooked = false;
         }
         return 0;
     default:
@@ -80,22 +82,22 @@ int poll_mouse_event(pc::machine& m, uint32_t event_mask, uint32_t shift_mask, i
                      uint32_t& event, int& row, int& col)
 {
     event = 0;
-    if (!m.kit.mouse_hooked && hook_mouse_events(m, 0) != 0)
+    if (!kit_of(m).mouse_hooked && hook_mouse_events(m, 0) != 0)
         return -2;
     pc::mouse_event e;
     while (m.mouse_next(e)) {
-        m.kit.mouse_record |= event_bit(e);
-        m.kit.mouse_row = e.row;
-        m.kit.mouse_col = e.col;
+        kit_of(m).mouse_record |= event_bit(e);
+        kit_of(m).mouse_row = e.row;
+        kit_of(m).mouse_col = e.col;
     }
-    row = m.kit.mouse_row;
-    col = m.kit.mouse_col;
+    row = kit_of(m).mouse_row;
+    col = kit_of(m).mouse_col;
     // The machine reports no shift state, so bits 12-15 of the word stay 0.
-    if ((m.kit.mouse_record & event_mask & 0xFF) == 0)
+    if ((kit_of(m).mouse_record & event_mask & 0xFF) == 0)
         return 0;
-    event = m.kit.mouse_record & ((event_mask & 0xFF) | (shift_mask & 0xF000));
+    event = kit_of(m).mouse_record & ((event_mask & 0xFF) | (shift_mask & 0xF000));
     if (mode != mouse_keep_event)
-        m.kit.mouse_record = 0;
+        kit_of(m).mouse_record = 0;
     return 0;
 }
 

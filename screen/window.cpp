@@ -1,6 +1,6 @@
 // Windows: off-screen buffers of cells, shown over a saved copy of what lies
 // beneath, with a border and titles. Shown windows form a stack (topmost
-// first, headed by the machine's kit state); a write into a window that others
+// first, headed by the kit state of the machine); a write into a window that others
 // cover lands in the save of the nearest one above, so windows can be written
 // to and hidden in any order and the screen always comes back as it was.
 #include "screen/window.h"
@@ -12,6 +12,7 @@
 #include <new>
 
 #include "screen/box.h"
+#include "screen/kit_state.h"
 
 namespace screen {
 
@@ -63,7 +64,7 @@ pc::cell& under_at(window& w, int row, int col)
 window* cover_above(pc::machine& m, const window& w, int row, int col)
 {
     window* found = nullptr;
-    for (window* u = m.kit.shown_top; u && u != &w; u = u->below)
+    for (window* u = kit_of(m).shown_top; u && u != &w; u = u->below)
         if (covers(*u, w.page, row, col))
             found = u;
     return found;
@@ -84,7 +85,7 @@ void put_through(pc::machine& m, const window& w, int row, int col, pc::cell c)
 
 void unlink(pc::machine& m, window& w)
 {
-    for (window** p = &m.kit.shown_top; *p; p = &(*p)->below) {
+    for (window** p = &kit_of(m).shown_top; *p; p = &(*p)->below) {
         if (*p == &w) {
             *p = w.below;
             break;
@@ -109,7 +110,7 @@ void show_view(pc::machine& m, const window& w)
     pc::video& v = m.vid();
     // With no window above, each row of the view goes straight onto the
     // screen, cut at its edges: a scroll step of a help text is this loop.
-    const bool on_top = m.kit.shown_top == &w && w.shown && w.page < v.page_count;
+    const bool on_top = kit_of(m).shown_top == &w && w.shown && w.page < v.page_count;
     const int from_col = std::max(int(w.first_col), w.first_col - w.col);
     const int to_col = std::min(w.first_col + w.view_cols, w.first_col + v.cols - w.col);
     for (int r = w.first_row; r < w.first_row + w.view_rows; r++) {
@@ -137,7 +138,7 @@ void set_cell(pc::machine& m, window& w, int r, int c, pc::cell x)
 // current and shown.
 void follow_cursor(pc::machine& m, const window& w)
 {
-    if (m.kit.current_window != &w || !w.shown)
+    if (kit_of(m).current_window != &w || !w.shown)
         return;
     pc::video& v = m.vid();
     if (w.page >= v.page_count)
@@ -240,7 +241,7 @@ window* set_window_option(pc::machine& m, window* w, int option, int value)
         return nullptr;
     if (option == option_hide_cursor) {
         w->hide_cursor = value != 0;
-        if (m.kit.current_window == w) {
+        if (kit_of(m).current_window == w) {
             if (w->hide_cursor)
                 take_cursor(m, *w);
             else
@@ -265,7 +266,7 @@ window* show_window(pc::machine& m, window* w, const location_record& where, int
     const int edge = framed ? 1 : 0;
     // The top window shown again where it stands, the same size: it covers
     // what it covered, so only the view moves.
-    const bool in_place = w->shown && m.kit.shown_top == w && w->page == page && w->row == row &&
+    const bool in_place = w->shown && kit_of(m).shown_top == w && w->page == page && w->row == row &&
                           w->col == col && w->view_rows == rows_shown && w->view_cols == columns_shown &&
                           w->framed == framed;
     if (w->shown && !in_place)
@@ -290,8 +291,8 @@ window* show_window(pc::machine& m, window* w, const location_record& where, int
         for (int r = w->area_top; r <= w->area_bottom; r++)
             for (int c = w->area_left; c <= w->area_right; c++)
                 under_at(*w, r, c) = pc::video_at(v, w->page, r, c);
-        w->below = m.kit.shown_top;
-        m.kit.shown_top = w;
+        w->below = kit_of(m).shown_top;
+        kit_of(m).shown_top = w;
         w->shown = true;
     }
     show_view(m, *w);
@@ -313,10 +314,10 @@ window* select_window(pc::machine& m, window* w)
 {
     if (!w)
         return nullptr;
-    if (m.kit.current_window != w) {
-        if (m.kit.current_window)
-            give_cursor(m, *m.kit.current_window);
-        m.kit.current_window = w;
+    if (kit_of(m).current_window != w) {
+        if (kit_of(m).current_window)
+            give_cursor(m, *kit_of(m).current_window);
+        kit_of(m).current_window = w;
     }
     take_cursor(m, *w);
     follow_cursor(m, *w);
@@ -325,7 +326,7 @@ window* select_window(pc::machine& m, window* w)
 
 window* window_cursor(pc::machine& m, int row, int col)
 {
-    window* w = m.kit.current_window;
+    window* w = kit_of(m).current_window;
     if (!w)
         return nullptr;
     w->cursor_row = int16_t(std::clamp(row, 0, w->rows - 1));
@@ -336,7 +337,7 @@ window* window_cursor(pc::machine& m, int row, int col)
 
 int window_printf(pc::machine& m, const char* format, ...)
 {
-    window* w = m.kit.current_window;
+    window* w = kit_of(m).current_window;
     if (!w || !format)
         return 0;
     char text[printf_limit + 1];
@@ -354,7 +355,7 @@ int window_printf(pc::machine& m, const char* format, ...)
 int window_put(pc::machine& m, int row, int col, int count, const char* text, int foreground,
                int background, int /*flags*/)
 {
-    window* w = m.kit.current_window;
+    window* w = kit_of(m).current_window;
     if (!w || !text)
         return 0;
     row = std::clamp(row, 0, w->rows - 1);
@@ -424,9 +425,9 @@ int destroy_window(pc::machine& m, window* w)
     // windows above keep their saves of it.
     if (w->shown)
         unlink(m, *w);
-    if (m.kit.current_window == w) {
+    if (kit_of(m).current_window == w) {
         give_cursor(m, *w);
-        m.kit.current_window = nullptr;
+        kit_of(m).current_window = nullptr;
     }
     m.release(w);
     return 0;

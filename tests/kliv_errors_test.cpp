@@ -12,6 +12,7 @@
 #include "kliv/kliv.h"
 #include "kliv_fixture.h"
 #include "pc/video.h"
+#include "screen/kit_state.h"
 
 namespace {
 
@@ -350,7 +351,7 @@ TEST(kliv_errors, a_break_in_any_wait_leaves_the_break_box_and_ends_with_200)
         EXPECT_EQ(t[1].second, 0);
         EXPECT_GE(t[1].first, t[0].first + 8);
         EXPECT_LE(t[1].first, t[0].first + 9);
-        EXPECT_FALSE(m.kit.mouse_hooked);
+        EXPECT_FALSE(screen::kit_of(m).mouse_hooked);
     }
 }
 

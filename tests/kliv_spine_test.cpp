@@ -11,6 +11,7 @@
 #include "kliv/settings.h"
 #include "kliv_fixture.h"
 #include "pc/video.h"
+#include "screen/kit_state.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ TEST(kliv_run, default_run_on_the_console)
     EXPECT_EQ(m.vid().cursor[0].row, 9);
     EXPECT_EQ(m.vid().cursor[0].col, 0);
     EXPECT_TRUE(pc::video_cursor_visible(m.vid()));
-    EXPECT_FALSE(m.kit.mouse_hooked);
+    EXPECT_FALSE(screen::kit_of(m).mouse_hooked);
     EXPECT_EQ(m.tone(), 0);
 }
 

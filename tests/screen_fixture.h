@@ -46,6 +46,17 @@ inline std::vector<pc::cell> page_cells(vpc::virtual_pc& m, int page = 0)
     return std::vector<pc::cell>(p, p + size_t(v.rows) * size_t(v.cols));
 }
 
+// The same characters in the same attributes, cell for cell.
+inline bool same_cells(const std::vector<pc::cell>& a, const std::vector<pc::cell>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (a[i].ch != b[i].ch || a[i].attr != b[i].attr)
+            return false;
+    return true;
+}
+
 // Attributes of a row from column `from`, `count` cells, as two hex digits each.
 inline std::string attrs(vpc::virtual_pc& m, int row, int from, int count)
 {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "screen/kit_state.h"
 #include "screen/mouse.h"
 #include "tests/screen_fixture.h"
 
@@ -37,7 +38,7 @@ TEST(screen_mouse, clicks_are_reported_with_their_place)
     vpc::virtual_pc m(with_clicks("wait:2 click:right@3,70 wait:2 click:left"));
     EXPECT_EQ(screen::detect_mouse(m), 2);
     EXPECT_EQ(poll(m).event, 0u) << "nothing yet; the first poll installs the hook";
-    EXPECT_TRUE(m.kit.mouse_hooked);
+    EXPECT_TRUE(screen::kit_of(m).mouse_hooked);
 
     m.wait_ticks(3);
     poll_answer a = poll(m);
@@ -57,7 +58,7 @@ TEST(screen_mouse, clicks_are_reported_with_their_place)
     EXPECT_EQ(a.col, 40);
 
     EXPECT_EQ(screen::hook_mouse_events(m, 1), 0);
-    EXPECT_FALSE(m.kit.mouse_hooked);
+    EXPECT_FALSE(screen::kit_of(m).mouse_hooked);
 }
 
 TEST(screen_mouse, masks_filter_and_presses_stay_outside_the_usual_mask)

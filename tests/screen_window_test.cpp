@@ -15,6 +15,7 @@ namespace {
 using screen_test::attrs;
 using screen_test::blank;
 using screen_test::page_cells;
+using screen_test::same_cells;
 using screen_test::patterned;
 
 // The characters of a row from column `from`, `count` cells, as bytes.
@@ -24,16 +25,6 @@ std::string chars(vpc::virtual_pc& m, int row, int from, int count)
     for (int c = from; c < from + count; c++)
         s += char(pc::video_at(m.vid(), m.vid().active_page, row, c).ch);
     return s;
-}
-
-bool same_cells(const std::vector<pc::cell>& a, const std::vector<pc::cell>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); i++)
-        if (a[i].ch != b[i].ch || a[i].attr != b[i].attr)
-            return false;
-    return true;
 }
 
 screen::window* shown(vpc::virtual_pc& m, int rows, int cols, int attr, int row, int col,

@@ -1,10 +1,11 @@
-// The virtual PC: events, virtual time, console output, files, breaks and
-// allocation failures.
+// The virtual PC: events, virtual time, console output, files, breaks,
+// allocation failures, and the serial number that tells machines apart.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "hosts/virtual/virtual_pc.h"
 #include "pc/dos.h"
@@ -230,6 +231,23 @@ TEST(virtual_pc, dos_paths_map_into_the_files_folder_without_regard_to_case)
     ASSERT_TRUE(m.current_directory(0, dir, sizeof dir));
     EXPECT_STREQ(dir, "SUB");
     std::filesystem::remove_all(root);
+}
+
+TEST(virtual_pc, every_machine_has_a_serial_of_its_own_where_one_ended_too)
+{
+    vpc::virtual_pc a{vpc::config{}};
+    vpc::virtual_pc b{vpc::config{}};
+    EXPECT_NE(a.serial(), 0u);
+    EXPECT_GT(b.serial(), a.serial());
+    std::optional<vpc::virtual_pc> c;
+    c.emplace(vpc::config{});
+    const void* place = &*c;
+    const uint64_t first = c->serial();
+    c.reset();
+    c.emplace(vpc::config{});
+    ASSERT_EQ(static_cast<const void*>(&*c), place);
+    EXPECT_GT(c->serial(), first);
+    EXPECT_GT(first, b.serial());
 }
 
 }  // namespace

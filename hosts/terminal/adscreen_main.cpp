@@ -3,6 +3,7 @@
 #include "hosts/terminal/terminal_pc.h"
 #include "adscreen/adscreen.h"
 #include "pc/script_text.h"
+#include "screen/keyboard.h"
 
 int main(int argc, char** argv)
 {
@@ -16,7 +17,7 @@ int main(int argc, char** argv)
     // On a terminal Ctrl-C is an interrupt, as the shell expects of a pause;
     // F11 and F12 are keys like any other.
     m.interrupt_on_break();
-    m.kit.enhanced_keyboard = true;
+    screen::set_extended_keyboard(m, 1);
     adscreen::run(m);
     return m.finish(0);
 }

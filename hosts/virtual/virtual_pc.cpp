@@ -1,19 +1,16 @@
 // The virtual PC: video, keyboard queue, mouse, virtual ticks and calendar,
 // speaker trace, environment, files under a host folder, the command
 // interpreter's log, console output, breaks, allocation failure on demand.
+// The scripted events are read in events.cpp, the screen dumped in screen_dump.cpp.
 #include "hosts/virtual/virtual_pc.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "hosts/common/dos_path.h"
 #include "hosts/common/text.h"
 #include "hosts/common/timer.h"
-#include "pc/cp437.h"
 #include "pc/dos.h"
-#include "pc/palette.h"
-#include "hosts/virtual/svg.h"
 #include "hosts/common/tz.h"
 
 namespace vpc {
@@ -31,101 +28,6 @@ struct exit_signal {
 struct stop_signal {};
 
 }  // namespace
-
-// --- events ------------------------------------------------------------------
-
-bool parse_event(const std::string& text, event& out, std::string& error)
-{
-    out = event{};
-    if (text == "break") {
-        out.kind = event_kind::brk;
-        return true;
-    }
-    auto colon = text.find(':');
-    if (colon == std::string::npos) {
-        error = "unknown event \"" + text + "\"";
-        return false;
-    }
-    std::string kind = text.substr(0, colon), arg = text.substr(colon + 1);
-    if (kind == "wait") {
-        char* end = nullptr;
-        unsigned long n = std::strtoul(arg.c_str(), &end, 10);
-        if (arg.empty() || *end || n > 0xFFFFFFFFul) {
-            error = "bad tick count in \"" + text + "\"";
-            return false;
-        }
-        out.kind = event_kind::wait;
-        out.ticks = uint32_t(n);
-        return true;
-    }
-    if (kind == "key") {
-        const pc::key_entry* k = arg == " " ? pc::key_find("Space") : pc::key_find(arg.c_str());
-        if (!k) {
-            error = "unknown key \"" + arg + "\"";
-            return false;
-        }
-        out.kind = event_kind::key;
-        out.key = k->enhanced;
-        return true;
-    }
-    if (kind == "click") {
-        std::string button = arg, at;
-        auto a = arg.find('@');
-        if (a != std::string::npos) {
-            button = arg.substr(0, a);
-            at = arg.substr(a + 1);
-        }
-        out.kind = event_kind::click;
-        if (button == "left")
-            out.button = pc::mouse_button::left;
-        else if (button == "right")
-            out.button = pc::mouse_button::right;
-        else if (button == "middle")
-            out.button = pc::mouse_button::middle;
-        else {
-            error = "unknown mouse button \"" + button + "\"";
-            return false;
-        }
-        if (!at.empty()) {
-            int r, c;
-            char extra;
-            if (std::sscanf(at.c_str(), "%d,%d%c", &r, &c, &extra) != 2) {
-                error = "bad click position \"" + at + "\"";
-                return false;
-            }
-            out.at_given = true;
-            out.row = r;
-            out.col = c;
-        }
-        return true;
-    }
-    error = "unknown event \"" + text + "\"";
-    return false;
-}
-
-bool parse_events(const std::string& text, std::vector<event>& out, std::string& error)
-{
-    size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && text[i] == ' ')
-            i++;
-        if (i >= text.size())
-            break;
-        size_t j = text.find(' ', i);
-        if (j == std::string::npos)
-            j = text.size();
-        // "key: " is the space bar: the blank is the key, not a separator.
-        if (text.compare(i, j - i, "key:") == 0 && j < text.size()) {
-            j++;
-        }
-        event e;
-        if (!parse_event(text.substr(i, j - i), e, error))
-            return false;
-        out.push_back(e);
-        i = j;
-    }
-    return true;
-}
 
 // --- construction ------------------------------------------------------------
 
@@ -554,74 +456,6 @@ result virtual_pc::run(program_main program)
     }
     result_.ticks = uint32_t(pit_ / tick_counts);
     return result_;
-}
-
-// --- dumps -------------------------------------------------------------------
-
-std::vector<std::string> virtual_pc::screen_text() const
-{
-    std::vector<std::string> rows;
-    for (int r = 0; r < video_.rows; r++) {
-        std::string line;
-        for (int c = 0; c < video_.cols; c++) {
-            char buf[4];
-            size_t n = pc::utf8_encode(
-                pc::cp437_to_unicode(pc::video_at(video_, video_.active_page, r, c).ch), buf);
-            line.append(buf, n);
-        }
-        rows.push_back(line);
-    }
-    return rows;
-}
-
-std::vector<std::string> virtual_pc::screen_attrs() const
-{
-    std::vector<std::string> rows;
-    static const char hex[] = "0123456789abcdef";
-    for (int r = 0; r < video_.rows; r++) {
-        std::string line;
-        for (int c = 0; c < video_.cols; c++) {
-            uint8_t a = pc::video_at(video_, video_.active_page, r, c).attr;
-            line += hex[a >> 4];
-            line += hex[a & 15];
-        }
-        rows.push_back(line);
-    }
-    return rows;
-}
-
-std::vector<std::string> virtual_pc::screen_ansi() const
-{
-    std::vector<std::string> rows;
-    bool mono = video_.mode == 7;
-    for (int r = 0; r < video_.rows; r++) {
-        std::string line;
-        int last = -1;
-        for (int c = 0; c < video_.cols; c++) {
-            const pc::cell& cl = pc::video_at(video_, video_.active_page, r, c);
-            if (cl.attr != last) {
-                char seq[40];
-                line.append(seq, pc::sgr_sequence(pc::style_for_attr(cl.attr, mono), seq));
-                last = cl.attr;
-            }
-            char buf[4];
-            line.append(buf, pc::utf8_encode(pc::cp437_to_unicode(cl.ch), buf));
-        }
-        line += "\033[0m";
-        rows.push_back(line);
-    }
-    return rows;
-}
-
-std::vector<std::string> dump_rows(const virtual_pc& m, const std::string& kind)
-{
-    if (kind == "text")
-        return m.screen_text();
-    if (kind == "attr")
-        return m.screen_attrs();
-    if (kind == "svg")
-        return screen_svg(m.screen());
-    return m.screen_ansi();
 }
 
 }  // namespace vpc

@@ -9,6 +9,7 @@
 
 #include "hosts/common/dos_host.h"
 #include "hosts/virtual/dos_memory.h"
+#include "hosts/virtual/events.h"
 #include "pc/machine.h"
 
 namespace vpc {
@@ -16,22 +17,6 @@ namespace vpc {
 struct date_time {
     int year = 1991, month = 7, day = 14, hour = 15, minute = 29, second = 2, hundredths = 0;
 };
-
-enum class event_kind : uint8_t { wait, key, click, brk };
-
-struct event {
-    event_kind kind = event_kind::wait;
-    uint32_t ticks = 0;  // wait: ticks to let pass
-    pc::key_code key{};
-    pc::mouse_button button = pc::mouse_button::left;
-    bool at_given = false;
-    int row = 0, col = 0;
-};
-
-// Parses one --input event ("wait:5", "key:F1", "click:left@3,4", "break").
-bool parse_event(const std::string& text, event& out, std::string& error);
-// Parses blank-separated events.
-bool parse_events(const std::string& text, std::vector<event>& out, std::string& error);
 
 struct config {
     int rows = 25, cols = 80;
