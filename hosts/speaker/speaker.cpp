@@ -4,16 +4,13 @@
 // of tone first writes the samples of the time since the last one.
 #include "hosts/speaker/speaker.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 #include "hosts/speaker/device.h"
+#include "hosts/speaker/record_file.h"
 #include "hosts/speaker/speaker_clock.h"
 #include "hosts/speaker/square_wave.h"
 
@@ -79,16 +76,16 @@ void wav_header(uint8_t* h)
     put_le(h + 40, data_bytes(), 4);
 }
 
-bool write_all(int fd, const void* data, size_t n, off_t at)
+bool write_all(int fd, const void* data, size_t n, uint64_t at)
 {
     const uint8_t* p = static_cast<const uint8_t*>(data);
     while (n > 0) {
-        ssize_t done = pwrite(fd, p, n, at);
+        long long done = record_file_write(fd, p, n, at);
         if (done <= 0)
             return false;
         p += done;
         n -= size_t(done);
-        at += done;
+        at += uint64_t(done);
     }
     return true;
 }
@@ -96,7 +93,7 @@ bool write_all(int fd, const void* data, size_t n, off_t at)
 void wav_stop()
 {
     if (wav_fd >= 0)
-        close(wav_fd);
+        record_file_close(wav_fd);
     wav_fd = -1;
     current = output::none;
 }
@@ -115,7 +112,7 @@ void wav_catch_up()
         uint8_t bytes[sizeof samples];
         for (size_t i = 0; i < n; ++i)
             put_le(bytes + 2 * i, uint16_t(samples[i]), 2);
-        if (!write_all(wav_fd, bytes, 2 * n, off_t(wav_header_size + 2 * wav_frames))) {
+        if (!write_all(wav_fd, bytes, 2 * n, wav_header_size + 2 * wav_frames)) {
             wav_stop();
             return;
         }
@@ -130,14 +127,14 @@ void wav_catch_up()
 // Whether the open file may be recorded over: empty (new), or a WAV
 // recording already (its RIFF and WAVE marks). Anything else is somebody's
 // file, which a setting pointed at by mistake must not destroy.
-bool may_record_over(int fd, const struct stat& st)
+bool may_record_over(int fd, uint64_t size)
 {
-    if (st.st_size == 0)
+    if (size == 0)
         return true;
     uint8_t mark[12];
     size_t got = 0;
     while (got < sizeof mark) {
-        ssize_t n = pread(fd, mark + got, sizeof mark - got, off_t(got));
+        long long n = record_file_read(fd, mark + got, sizeof mark - got, got);
         if (n <= 0)
             return false;
         got += size_t(n);
@@ -150,23 +147,15 @@ bool wav_open(const char* path)
     // Without blocking (a FIFO nobody reads), never through a symbolic link,
     // and only onto a regular file that is new, empty or a recording: a
     // recording that cannot be made leaves the speaker silent.
-#ifdef _WIN32
-    wav_fd = open(path, O_RDWR | O_CREAT | O_BINARY, 0666);
-#else
-    wav_fd = open(path, O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666);
-#endif
+    uint64_t size = 0;
+    wav_fd = record_file_open(path, size);
     if (wav_fd < 0)
         return false;
-    struct stat st;
-    if (fstat(wav_fd, &st) != 0 || !S_ISREG(st.st_mode) || !may_record_over(wav_fd, st) ||
-        ftruncate(wav_fd, 0) != 0) {
-        close(wav_fd);
+    if (!may_record_over(wav_fd, size) || !record_file_empty(wav_fd)) {
+        record_file_close(wav_fd);
         wav_fd = -1;
         return false;
     }
-#ifndef _WIN32
-    fcntl(wav_fd, F_SETFL, fcntl(wav_fd, F_GETFL) & ~O_NONBLOCK);
-#endif
     wav_frames = 0;
     wav_wave = square_wave{};
     wav_wave.sample_rate = wav_rate;

@@ -16,17 +16,10 @@
 namespace terminal {
 
 using hosts::pit_hz;
-using hosts::tick_counts;
-
-namespace {
-// A sleep this long (a third of a second) is no step of an animation: plain
-// lines are written then.
-constexpr int plain_settle_ticks = 6;
-}  // namespace
 
 // --- keys ------------------------------------------------------------------------
 
-void terminal_pc::take_break_signal()
+void terminal_pc::take_break_flag()
 {
     if (!g_break)
         return;
@@ -223,51 +216,9 @@ void terminal_pc::pump(int64_t timeout_ns, bool want_key)
     }
 }
 
-bool terminal_pc::key_peek(pc::key_code& k)
-{
-    take_break_signal();
-    if (key_count_ == 0 && looks_after_take_ > 0) {
-        // Looks right after a key was taken find only what was already
-        // queued: a loop that swallows the waiting keys ends, whatever is
-        // still coming in (a flood, the next command typed early). Time
-        // passing, a blocking read or a few looks end this.
-        looks_after_take_--;
-        handle_signals();
-        present();
-        return false;
-    }
-    pump(0, true);
-    if (key_count_ == 0) {
-        present();
-        if (input_eof_)
-            input_ended_poll(false);
-    }
-    if (key_count_ == 0 && pacing_.free_poll())
-        return false;  // the checks right after a sleep: the sleep already waited
-    if (key_count_ == 0) {
-        // Nothing typed: a little time passes.
-        int64_t deadline = now_ns() + pacing_.empty_poll_ns();
-        for (;;) {
-            int64_t left = deadline - now_ns();
-            if (left <= 0 || key_count_ > 0)
-                break;
-            pump(left, true);
-            if (need_present_) {
-                need_present_ = false;
-                present();
-            }
-        }
-    }
-    if (key_count_ == 0)
-        return false;
-    pacing_.key_found();
-    k = keys_[key_first_];
-    return true;
-}
-
 bool terminal_pc::key_peek_now(pc::key_code& k)
 {
-    take_break_signal();
+    take_break_flag();
     // The last looks on the way out find what is queued and read nothing
     // more: a swallowing loop ends whatever is still coming in, and what was
     // typed after the key that ended the wait is left for the shell.
@@ -278,25 +229,16 @@ bool terminal_pc::key_peek_now(pc::key_code& k)
     return true;
 }
 
-pc::key_code terminal_pc::key_read()
+void terminal_pc::poll(int64_t timeout_ns, poll_for what)
 {
-    pacing_.key_found();
-    looks_after_take_ = 0;
-    for (;;) {
-        take_break_signal();
-        if (key_count_ > 0) {
-            pc::key_code k = take_key();
-            looks_after_take_ = looks_from_queue;
-            return k;
-        }
-        present();
+    pump(timeout_ns, what == poll_for::key);
+}
+
+void terminal_pc::present_if_lost()
+{
+    if (need_present_) {
         need_present_ = false;
-        if (input_eof_) {
-            input_ended_poll(true);
-            continue;
-        }
-        print_plain_rows();
-        pump(-1, true);
+        present();
     }
 }
 
@@ -401,56 +343,6 @@ bool terminal_pc::mouse_next(pc::mouse_event& e)
 uint32_t terminal_pc::ticks()
 {
     return hosts::ticks_of_counts(counts_now());
-}
-
-void terminal_pc::wait_ticks(uint16_t n)
-{
-    pacing_.key_found();
-    looks_after_take_ = 0;  // time passes: keys may come
-    present();
-    if (n == 0)
-        return;
-    if (n >= plain_settle_ticks)
-        print_plain_rows();
-    pacing_.slept();
-    uint64_t target = (counts_now() / tick_counts + n) * tick_counts;
-    for (;;) {
-        uint64_t now = counts_now();
-        if (now >= target)
-            break;
-        int64_t left = int64_t((target - now) * 1000000000ull / pit_hz) + 1;
-        pump(left, false);
-        if (need_present_) {
-            need_present_ = false;
-            present();
-        }
-    }
-}
-
-bool terminal_pc::wait_input(uint64_t until)
-{
-    pacing_.slept();
-    looks_after_take_ = 0;  // time passes: keys may come
-    present();
-    if (until > counts_now() && until - counts_now() >= uint64_t(plain_settle_ticks) * tick_counts)
-        print_plain_rows();
-    for (;;) {
-        take_break_signal();
-        if (pacing_.news() || keys_left_after_take())
-            return true;
-        // Nobody can answer any more: the program's next look at the keyboard
-        // decides (input_ended_poll); a timed wait sleeps on to its time.
-        if (input_eof_ && !wait_timed_)
-            return true;
-        uint64_t now = counts_now();
-        if (now >= until)
-            return false;
-        pump(hosts::key_pacing::sleep_ns(now, until), true);
-        if (need_present_) {
-            need_present_ = false;
-            present();
-        }
-    }
 }
 
 pc::dos_date terminal_pc::date()

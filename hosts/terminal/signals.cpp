@@ -779,7 +779,7 @@ bool terminal_pc::take_break()
 {
     handle_signals();
     if (interrupt_on_break_ && g_break)
-        take_break_signal();
+        take_break_flag();
     if (!g_break)
         return false;
     g_break = 0;

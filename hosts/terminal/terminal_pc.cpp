@@ -124,6 +124,7 @@ bool no_cursor_addressing()
 
 terminal_pc::terminal_pc(int argc, char** argv, const char* program) : program_(program)
 {
+    looks_from_queue_ = looks_from_queue;
     open_standard_descriptors();
     open_wake_pipe();
     tty_ = above_standard(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));

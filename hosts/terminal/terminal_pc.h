@@ -50,16 +50,12 @@ public:
 
     // --- input and waiting (input.cpp) ---------------------------------------
     bool enhanced_keyboard_present() override { return true; }
-    bool key_peek(pc::key_code& k) override;
     bool key_peek_now(pc::key_code& k) override;
-    pc::key_code key_read() override;
     int mouse_reset() override;
     void mouse_watch(bool on) override;
     bool mouse_next(pc::mouse_event& e) override;
     uint32_t ticks() override;
-    void wait_ticks(uint16_t n) override;
     uint64_t timer_counts() override { return counts_now(); }
-    bool wait_input(uint64_t until) override;
     pc::dos_date date() override;
     pc::dos_time time_of_day() override;
     int64_t calendar_seconds() override;
@@ -109,13 +105,20 @@ private:
     // terminal up to bring it near the bottom appended to lead; its row then.
     static int scroll_fresh_row(int row, int rows, std::string& lead);
     // present.cpp
-    void present();
+    void present() override;
     void write_tty(const char* data, size_t n);
     // Plain lines: each row whose text changed since it was last written, as
     // it is now, at a moment the picture stands still (a wait for a key, a
     // long sleep, the end).
     void print_plain_rows();
+    void before_long_sleep() override { print_plain_rows(); }
     // input.cpp
+    // The waits' poll: a key may be read only when one is asked for.
+    void poll(int64_t timeout_ns, poll_for what) override;
+    void present_if_lost() override;
+    void picture_shown() override { need_present_ = false; }
+    void look_from_queue() override { handle_signals(); }
+    bool input_over() const override { return input_eof_; }
     // Waits up to timeout_ns (-1: no limit) for input or a signal, then takes
     // in what came. Returns at once when something was taken in.
     // want_key: the program asks for a key, so input may be read (else only
@@ -129,15 +132,15 @@ private:
     void request_report(bool after_stop);
     // The interrupt signal taken: a Ctrl-C key at the head of the keyboard
     // buffer, or the end of an interrupted program.
-    void take_break_signal();
+    void take_break_flag() override;
     // The start-up report in two halves, the request and the wait for its
     // answer, so that other work can go on between them.
     void begin_cursor_report();
     bool await_cursor_report();
     bool ask_cursor_report();
     void await_outstanding_report();
-    int64_t now_ns() const;
-    uint64_t counts_now() const;
+    int64_t now_ns() const override;
+    uint64_t counts_now() const override;
     // signals.cpp
     void enter_raw();
     void leave_raw();
@@ -191,7 +194,6 @@ private:
     // Key looks after a key was taken that answer from the queue alone: a
     // break check and a status look, twice, cover a swallowing loop's test.
     static constexpr int looks_from_queue = 4;
-    int looks_after_take_ = 0;
 
     std::vector<pc::mouse_event> mouse_events_;
     bool mouse_on_ = false, mouse_ever_ = false;

@@ -1,10 +1,9 @@
-// Time on the console host: BIOS ticks from the performance counter, counted
-// from the local time of day at start; the date, time of day, calendar and
-// time zone from Windows, not from the C library's TZ rules.
+// Time on the console host, from the performance counter and Windows' clock.
+#include "hosts/win32/clock.h"
+
 #include <windows.h>
 
 #include "hosts/common/timer.h"
-#include "hosts/win32/console_pc.h"
 
 namespace win32 {
 
@@ -21,7 +20,21 @@ int64_t file_time_seconds(const FILETIME& ft)
 
 }  // namespace
 
-int64_t console_pc::now_ns() const
+void console_clock::start()
+{
+    LARGE_INTEGER f, c;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&c);
+    counter_hz_ = f.QuadPart > 0 ? f.QuadPart : 1;
+    start_counter_ = c.QuadPart;
+    SYSTEMTIME lt;
+    GetLocalTime(&lt);
+    uint64_t ms_of_day = ((uint64_t(lt.wHour) * 60 + lt.wMinute) * 60 + lt.wSecond) * 1000 +
+                         lt.wMilliseconds;
+    start_counts_of_day_ = ms_of_day * hosts::pit_hz / 1000;
+}
+
+int64_t console_clock::now_ns() const
 {
     LARGE_INTEGER c;
     QueryPerformanceCounter(&c);
@@ -29,25 +42,20 @@ int64_t console_pc::now_ns() const
     return d / counter_hz_ * 1000000000LL + d % counter_hz_ * 1000000000LL / counter_hz_;
 }
 
-uint64_t console_pc::counts_now() const
+uint64_t console_clock::counts_now() const
 {
     uint64_t us = uint64_t(now_ns()) / 1000;
     return start_counts_of_day_ + us / 1000000 * hosts::pit_hz + us % 1000000 * hosts::pit_hz / 1000000;
 }
 
-uint32_t console_pc::ticks()
-{
-    return hosts::ticks_of_counts(counts_now());
-}
-
-pc::dos_date console_pc::date()
+pc::dos_date local_date()
 {
     SYSTEMTIME t;
     GetLocalTime(&t);
     return {t.wYear, uint8_t(t.wMonth), uint8_t(t.wDay), uint8_t(t.wDayOfWeek)};
 }
 
-pc::dos_time console_pc::time_of_day()
+pc::dos_time local_time_of_day()
 {
     SYSTEMTIME t;
     GetLocalTime(&t);
@@ -55,14 +63,14 @@ pc::dos_time console_pc::time_of_day()
             uint8_t(t.wMilliseconds / 10)};
 }
 
-int64_t console_pc::calendar_seconds()
+int64_t calendar_seconds_now()
 {
     FILETIME ft;
     GetSystemTimeAsFileTime(&ft);
     return file_time_seconds(ft);
 }
 
-int64_t console_pc::local_to_calendar(const pc::dos_date& d, const pc::dos_time& t)
+int64_t calendar_seconds_of_local(const pc::dos_date& d, const pc::dos_time& t)
 {
     SYSTEMTIME local{};
     local.wYear = d.year;

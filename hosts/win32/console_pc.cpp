@@ -1,137 +1,57 @@
-// Start and end of the console host: the console's handles and modes, the
-// modes given back on every way out (normal end, the error and break boxes,
-// the break handed on, the console window closed), the Ctrl-C and Ctrl-Break
-// handler, the program's memory and its exit.
+// The console host put together: start and end (the console given back on
+// every way out: normal end, the error and break boxes, the break handed on;
+// the break guard gives the input's mode back when the window closes), the
+// poll the waits sleep in, and the machine's calls handed to the pieces that
+// serve them.
 #include "hosts/win32/console_pc.h"
-#include "hosts/win32/script_io.h"
-
-#include "hosts/common/timer.h"
-#include "hosts/speaker/speaker.h"
 
 #include <windows.h>
 
-#include <cstdlib>
+#include <cstdio>
+
+#include "hosts/common/dos_process.h"
+#include "hosts/common/text.h"
+#include "hosts/common/timer.h"
+#include "hosts/speaker/speaker.h"
+#include "hosts/win32/break_guard.h"
+#include "hosts/win32/command_line.h"
+#include "hosts/win32/console_events.h"
+#include "hosts/win32/dos_services.h"
+#include "hosts/win32/environment.h"
+#include "hosts/win32/script_io.h"
+#include "hosts/win32/wait_time.h"
 
 namespace win32 {
 
 namespace {
 
-// What the control handler shares with the program (it runs on a thread of
-// its own): a flag, an event that wakes a wait, and what restores the console.
-volatile LONG g_break = 0;
-HANDLE g_break_event = nullptr;
-HANDLE g_in = nullptr;
-DWORD g_in_mode = 0;
-volatile LONG g_in_ours = 0;
-
-void restore_input_mode()
-{
-    if (g_in && InterlockedExchange(&g_in_ours, 0))
-        SetConsoleMode(g_in, g_in_mode);
-}
-
-// Set while the break is handed on: the Ctrl-C this program sent itself.
-volatile LONG g_handing_on = 0;
-
-BOOL WINAPI on_control(DWORD event)
-{
-    switch (event) {
-    case CTRL_C_EVENT:
-        if (g_handing_on) {
-            // The same Ctrl-C reaches cmd; it is acted on there before cmd
-            // learns that this program has ended, so the default action
-            // (the end) comes a moment later.
-            Sleep(250);
-            return FALSE;
-        }
-        [[fallthrough]];
-    case CTRL_BREAK_EVENT:
-        // Acted on at the program's next break check point, as DOS does.
-        InterlockedExchange(&g_break, 1);
-        if (g_break_event)
-            SetEvent(g_break_event);
-        return TRUE;
-    default:
-        // The window closes or the session ends: the console's mode back,
-        // then the default action ends the process.
-        restore_input_mode();
-        return FALSE;
-    }
-}
+constexpr int64_t input_fresh_ns = ns_per_ms;  // how long an empty input counts as known
 
 }  // namespace
 
-void* break_event() { return g_break_event; }
-
-bool break_flag_take() { return InterlockedExchange(&g_break, 0) != 0; }
+// --- start and end -------------------------------------------------------------
 
 console_pc::console_pc()
 {
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    counter_hz_ = f.QuadPart > 0 ? f.QuadPart : 1;
-    start_counter_ = c.QuadPart;
-    SYSTEMTIME lt;
-    GetLocalTime(&lt);
-    uint64_t ms_of_day = ((uint64_t(lt.wHour) * 60 + lt.wMinute) * 60 + lt.wSecond) * 1000 +
-                         lt.wMilliseconds;
-    start_counts_of_day_ = ms_of_day * hosts::pit_hz / 1000;
-
-    read_command_tail();
-    read_environment();
+    clock_.start();
+    hosts::psp_init(psp_, command_tail());
+    env_block_ = own_environment_block();
     speaker::speaker_open();
-
-    g_break_event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    SetConsoleCtrlHandler(on_control, TRUE);
-
-    for (int h = 1; h <= 2; h++) {
-        DWORD mode;
-        HANDLE s = GetStdHandle(h == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-        console_[h] = s && s != INVALID_HANDLE_VALUE && GetConsoleMode(s, &mode);
-    }
+    break_guard_install();
+    console_.look_at_standard_handles();
     // Keys and screen come from the console even when standard input or
     // output is redirected.
-    HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    DWORD im = 0, om = 0;
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && GetConsoleMode(in, &im) &&
-        GetConsoleMode(out, &om) && GetConsoleScreenBufferInfo(out, &info)) {
-        in_ = in;
-        out_ = out;
-        in_mode_ = im;
-        out_mode_ = om;
-        g_in = in;
-        g_in_mode = im;
-        CONSOLE_CURSOR_INFO ci;
-        if (GetConsoleCursorInfo(out, &ci)) {
-            cursor_size_ = ci.dwSize;
-            cursor_visible_ = ci.bVisible;
-        }
-        read_screen();
-        enter_mode();
+    if (console_.open()) {
+        presenter_.attach(console_.output());
+        presenter_.read_screen(video_);
+        console_.enter_mode(mouse_.on());
     } else {
-        if (in != INVALID_HANDLE_VALUE)
-            CloseHandle(in);
-        if (out != INVALID_HANDLE_VALUE)
-            CloseHandle(out);
-        console_[1] = console_[2] = false;
         // No console: an invisible screen; the bytes of standard input are the keys.
         pc::video_init(video_, 3, 25, 80, true);
         video_.cursor[0].row = 22;
-        stdin_ = GetStdHandle(STD_INPUT_HANDLE);
-        if (!stdin_ || stdin_ == INVALID_HANDLE_VALUE) {
-            stdin_ = nullptr;
-            input_eof_ = true;
-        }
-        decoder_.options.lf_is_enter = true;
-        decoder_.options.utf8 = false;
+        stdin_.open();
     }
-    start_cursor_start_ = video_.cursor_start;
-    start_cursor_end_ = video_.cursor_end;
+    presenter_.note_start_cursor(video_);
 }
 
 console_pc::~console_pc()
@@ -139,75 +59,17 @@ console_pc::~console_pc()
     finish(0);
 }
 
-// Keys one by one, unechoed; Ctrl-C a key like any other (the program acts on
-// it at its break check points); console size changes reported.
-void console_pc::enter_mode()
-{
-    if (!in_ || in_our_mode_)
-        return;
-    DWORD mode = ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS |
-                 (in_mode_ & (ENABLE_INSERT_MODE | ENABLE_QUICK_EDIT_MODE));
-    if (mouse_on_)
-        mode = (mode | ENABLE_MOUSE_INPUT) & ~DWORD(ENABLE_QUICK_EDIT_MODE);
-    SetConsoleMode(in_, mode);
-    in_our_mode_ = true;
-    InterlockedExchange(&g_in_ours, 1);
-}
-
-void console_pc::leave_mode()
-{
-    if (!in_ || !in_our_mode_)
-        return;
-    InterlockedExchange(&g_in_ours, 0);
-    SetConsoleMode(in_, in_mode_);
-    SetConsoleMode(out_, out_mode_);
-    in_our_mode_ = false;
-}
-
-// The picture finished, the cursor shown as it was found, the modes back.
-// final_position: the cursor goes where the script's next output belongs.
 void console_pc::give_back(bool final_position)
 {
-    if (!in_ || !in_our_mode_)
+    if (!console_.input() || !console_.in_our_mode())
         return;
     present();
     if (final_position)
-        end_position();
-    CONSOLE_CURSOR_INFO ci{cursor_size_, cursor_visible_ ? TRUE : FALSE};
-    SetConsoleCursorInfo(out_, &ci);
-    shown_visible_ = shown_size_ = -1;
-    leave_mode();
-    if (final_position && end_scrolls_) {
-        DWORD written = 0;
-        WriteConsoleW(out_, L"\n", 1, &written, nullptr);
-    }
-}
-
-void console_pc::end_position()
-{
-    // The script's next output starts on a line below everything that
-    // stays: the console's text and what the program left, and never above
-    // the program's own cursor; below the last row the console scrolls.
-    const pc::cell* page = pc::video_page(video_, video_.active_page);
-    const pc::cursor_pos& cur = video_.cursor[video_.active_page];
-    const int rows = video_.rows < win_rows_ ? video_.rows : win_rows_;
-    int end = cur.row + (cur.col > 0 ? 1 : 0);
-    for (int r = rows - 1; r >= end; r--) {
-        bool stays = false;
-        for (int c = 0; c < video_.cols && !stays; c++) {
-            uint8_t ch = page[size_t(r) * size_t(video_.cols) + size_t(c)].ch;
-            stays = ch != ' ' && ch != 0 && ch != 0xFF;
-        }
-        if (stays) {
-            end = r + 1;
-            break;
-        }
-    }
-    end_scrolls_ = end >= rows;
-    int row = end_scrolls_ ? rows - 1 : end;
-    SetConsoleCursorPosition(out_, COORD{SHORT(win_left_), SHORT(win_top_ + row)});
-    shown_row_ = row;
-    shown_col_ = 0;
+        presenter_.end_position(video_);
+    presenter_.give_cursor_back();
+    console_.leave_mode();
+    if (final_position)
+        presenter_.end_line();
 }
 
 int console_pc::finish(int code)
@@ -247,12 +109,10 @@ void console_pc::break_default()
     // terminate the batch job.
     finish(0);
     std::fflush(nullptr);
-    InterlockedExchange(&g_handing_on, 1);
-    SetConsoleCtrlHandler(nullptr, FALSE);
-    if (GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0))
-        Sleep(5000);  // the default action ends the process meanwhile
-    ExitProcess(STATUS_CONTROL_C_EXIT);
+    break_hand_on();
 }
+
+// --- video ---------------------------------------------------------------------
 
 bool console_pc::set_video_mode(uint8_t mode, int rows)
 {
@@ -264,10 +124,245 @@ bool console_pc::set_video_mode(uint8_t mode, int rows)
 
 void console_pc::beep()
 {
-    // The console's own bell, as the BIOS teletype sounds it.
-    DWORD done;
-    if (out_)
-        WriteConsoleW(out_, L"\a", 1, &done, nullptr);
+    presenter_.bell();
 }
+
+void console_pc::present()
+{
+    take_break_flag();
+    presenter_.present(video_);
+}
+
+// --- input ---------------------------------------------------------------------
+
+void console_pc::take_console_events()
+{
+    console_event e;
+    while (!keyboard_full() && next_console_event(console_.input(), e)) {
+        switch (e.what) {
+        case console_event::kind::key:
+            for (int n = e.repeat; n > 0; n--)
+                queue_key(e.key);
+            break;
+        case console_event::kind::mouse: {
+            int16_t row = pc::video_clamp_row(video_, e.y - presenter_.window_top());
+            int16_t col = pc::video_clamp_col(video_, e.x - presenter_.window_left());
+            for (int n = mouse_.take(e.buttons, e.wheel, e.double_click, row, col); n > 0; n--)
+                pacing_.arrived();
+            break;
+        }
+        case console_event::kind::resized:
+            presenter_.resized();
+            break;
+        case console_event::kind::none:
+            break;
+        }
+    }
+}
+
+void console_pc::pump(int64_t timeout_ns)
+{
+    take_break_flag();
+    void* in = console_.input();
+    if (!in) {
+        if (stdin_.ended() || !stdin_.has_source()) {
+            if (timeout_ns != 0)
+                WaitForSingleObject(break_event(), timeout_ms(timeout_ns));
+            return;
+        }
+        stdin_.take(timeout_ns, *this);
+        take_break_flag();
+        return;
+    }
+    if (timeout_ns == 0) {
+        // A wait that just timed out found the input empty; a look straight
+        // after it would find the same (what comes meanwhile is seen at the
+        // next poll, or wakes the next wait at once).
+        if (now_ns() - input_empty_ns_ >= input_fresh_ns)
+            take_console_events();
+        return;
+    }
+    // The console input is signalled while events wait in it.
+    HANDLE handles[2] = {in, break_event()};
+    DWORD r = WaitForMultipleObjects(keyboard_full() ? 1 : 2, keyboard_full() ? handles + 1 : handles,
+                                     FALSE, timeout_ms(timeout_ns));
+    if (r == WAIT_OBJECT_0 && !keyboard_full())
+        take_console_events();
+    else if (r == WAIT_TIMEOUT && !keyboard_full())
+        input_empty_ns_ = now_ns();
+    take_break_flag();
+}
+
+// --- keyboard ------------------------------------------------------------------
+
+bool console_pc::key_peek_now(pc::key_code& k)
+{
+    pump(0);
+    if (key_count_ == 0)
+        return false;
+    k = keys_[key_first_];
+    return true;
+}
+
+void console_pc::poll(int64_t timeout_ns, poll_for what)
+{
+    // While ticks pass, keys typed meanwhile stay in the console's buffer
+    // until asked for.
+    if (what == poll_for::time && console_.input())
+        WaitForSingleObject(break_event(), timeout_ms(timeout_ns));
+    else
+        pump(timeout_ns);
+}
+
+void console_pc::present_if_lost()
+{
+    if (presenter_.present_needed())
+        present();
+}
+
+// --- mouse ---------------------------------------------------------------------
+
+int console_pc::mouse_reset()
+{
+    mouse_.clear();
+    return console_.input() ? 3 : -2;
+}
+
+void console_pc::mouse_watch(bool on)
+{
+    // Quick edit would take the clicks for itself: off only while a wait
+    // watches the mouse.
+    if (console_.input() && mouse_.watch(on))
+        console_.mode_changed(on);
+}
+
+bool console_pc::mouse_next(pc::mouse_event& e)
+{
+    pump(0);
+    return mouse_.next(e);
+}
+
+// --- timer and clock -----------------------------------------------------------
+
+uint32_t console_pc::ticks()
+{
+    return hosts::ticks_of_counts(counts_now());
+}
+
+pc::dos_date console_pc::date() { return local_date(); }
+
+pc::dos_time console_pc::time_of_day() { return local_time_of_day(); }
+
+int64_t console_pc::calendar_seconds() { return calendar_seconds_now(); }
+
+int64_t console_pc::local_to_calendar(const pc::dos_date& d, const pc::dos_time& t)
+{
+    return calendar_seconds_of_local(d, t);
+}
+
+// --- speaker -------------------------------------------------------------------
+
+void console_pc::speaker(uint16_t hz)
+{
+    speaker::speaker_tone(hz);
+}
+
+// --- DOS -----------------------------------------------------------------------
+
+int console_pc::current_drive() { return win32::current_drive(); }
+
+bool console_pc::current_directory(int drive, char* out, size_t size)
+{
+    return win32::current_directory(drive, out, size);
+}
+
+bool console_pc::disk_free(int drive, pc::disk_space& out) { return win32::disk_free(drive, out); }
+
+std::string console_pc::host_path(const char* dos_path) const
+{
+    return hosts::cp437_to_utf8(dos_path);
+}
+
+int console_pc::file_open(const char* path)
+{
+    std::FILE* f = open_file(path);
+    return f ? files_.add(f) : -1;
+}
+
+bool console_pc::file_exists(const char* path) { return win32::file_exists(path); }
+
+int console_pc::run_command(const char* command)
+{
+    // The console in its own modes while the command runs, the cursor where
+    // the program left it; Ctrl-C is the command's.
+    bool had_console = console_.input() && console_.in_our_mode();
+    if (had_console)
+        give_back(false);
+    int result = run_interpreter(command);
+    if (had_console) {
+        // What the command printed is on the screen now: read back, the
+        // cursor where the command left it.
+        presenter_.read_screen(video_);
+        presenter_.forget_cursor_shape();
+        console_.enter_mode(mouse_.on());
+    }
+    return result;
+}
+
+void console_pc::write_handle(int handle, const char* data, size_t count)
+{
+    // These writes serve the screen (the echoed command line erased, line
+    // feeds): they go to the console even when the output is redirected, and
+    // with no console onto the unseen screen only. Standard output and error
+    // belong to the script; only a command run for the program writes there.
+    if (handle != 1 && handle != 2)
+        return;
+    hosts::console_write(*this, data, count);
+}
+
+const char* console_pc::master_environment_block()
+{
+    // The live block of the cmd that started us; our own when it cannot be read.
+    if (master_block_.empty()) {
+        master_block_ = parent_environment_block();
+        if (master_block_.empty())
+            master_block_ = env_block_;
+    }
+    return master_block_.data();
+}
+
+// --- the shell side --------------------------------------------------------------
+
+bool console_pc::script_write(int handle, const char* data, size_t count)
+{
+    // An output that is the console the program draws on gets the text on the
+    // screen, at the cursor, so that the script's next output follows it
+    // instead of being drawn over.
+    if ((handle == 1 || handle == 2) && console_.is_standard(handle) && presenter_.attached()) {
+        hosts::console_write(*this, data, count);
+        return true;
+    }
+    return write_script(handle, data, count);
+}
+
+int console_pc::argument_count()
+{
+    if (!arguments_read_) {
+        arguments_ = command_arguments();
+        arguments_read_ = true;
+    }
+    return int(arguments_.size());
+}
+
+const char* console_pc::argument(int i)
+{
+    if (i < 0 || i >= argument_count())
+        return nullptr;
+    return arguments_[size_t(i)].c_str();
+}
+
+bool console_pc::screen_seen() { return presenter_.attached(); }
+
+bool console_pc::input_ended() { return input_over() && key_count_ == 0; }
 
 }  // namespace win32

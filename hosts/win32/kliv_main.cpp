@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "hosts/win32/console_pc.h"
+#include "hosts/win32/command_line.h"
+#include "hosts/win32/environment.h"
 #include "hosts/win32/program_folder.h"
 #include "hosts/win32/script_io.h"
 #include "kliv/command_line.h"

@@ -1,4 +1,5 @@
 // minipause in a Windows console.
+#include "hosts/win32/command_line.h"
 #include "hosts/win32/console_pc.h"
 #include "hosts/win32/script_io.h"
 #include "minipause/minipause.h"

@@ -1,15 +1,12 @@
-// Presenting video memory on the console: the visible window (srWindow) is
-// read into video memory at start, so the echoed command line and everything
-// above it are the real text, and every restore really restores. A present
-// writes only the runs of cells that changed since the console last showed
-// them, through the console's Unicode API, and moves or reshapes the cursor
-// only when it changed.
+// Presenting video memory on the console's window.
+#include "hosts/win32/presenter.h"
+
 #include <windows.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "hosts/win32/console_pc.h"
+#include "hosts/win32/window_layout.h"
 #include "pc/cp437.h"
 
 namespace win32 {
@@ -38,7 +35,23 @@ WORD console_attribute(uint8_t attr) { return WORD(attr & 0x7F); }
 
 }  // namespace
 
-void console_pc::read_screen()
+void presenter::attach(void* output)
+{
+    out_ = output;
+    CONSOLE_CURSOR_INFO ci;
+    if (GetConsoleCursorInfo(out_, &ci)) {
+        cursor_size_ = ci.dwSize;
+        cursor_visible_ = ci.bVisible;
+    }
+}
+
+void presenter::note_start_cursor(const pc::video& v)
+{
+    start_cursor_start_ = v.cursor_start;
+    start_cursor_end_ = v.cursor_end;
+}
+
+void presenter::read_screen(pc::video& v)
 {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(out_, &info))
@@ -51,8 +64,8 @@ void console_pc::read_screen()
     cols = cols < 1 ? 1 : cols > 255 ? 255 : cols;
     win_rows_ = rows;
     win_cols_ = cols;
-    if (video_.rows != rows || video_.cols != cols || video_.cells.empty())
-        pc::video_init(video_, 3, rows, cols, true);
+    if (v.rows != rows || v.cols != cols || v.cells.empty())
+        pc::video_init(v, 3, rows, cols, true);
     shown_.assign(size_t(rows) * size_t(cols), pc::blank_cell);
     // The window in one call (each call is a round trip to the console);
     // row by row if the console will not hand that much over at once.
@@ -60,7 +73,7 @@ void console_pc::read_screen()
     auto take_row = [&](int r, const CHAR_INFO* line) {
         for (int c = 0; c < cols; c++) {
             pc::cell cell{cp437_of(line[c].Char.UnicodeChar), uint8_t(line[c].Attributes & 0xFF)};
-            pc::video_at(video_, 0, r, c) = cell;
+            pc::video_at(v, 0, r, c) = cell;
             shown_[size_t(r) * size_t(cols) + size_t(c)] = cell;
         }
     };
@@ -79,17 +92,17 @@ void console_pc::read_screen()
         }
     }
     int row = info.dwCursorPosition.Y - win_top_, col = info.dwCursorPosition.X - win_left_;
-    video_.cursor[0].row = pc::video_clamp_row(video_, row);
-    video_.cursor[0].col = pc::video_clamp_col(video_, col);
+    v.cursor[0].row = pc::video_clamp_row(v, row);
+    v.cursor[0].col = pc::video_clamp_col(v, col);
     shown_row_ = row;
     shown_col_ = col;
     presented_.clear();
-    video_.pending_scroll = 0;
+    v.pending_scroll = 0;
 }
 
 // A console resized (or its window moved) mid-wait: what the program drew is
 // drawn again in the new window where it fits; video memory keeps its size.
-bool console_pc::window_changed()
+bool presenter::window_changed(const pc::video& v)
 {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(out_, &info))
@@ -104,7 +117,7 @@ bool console_pc::window_changed()
     win_rows_ = rows;
     win_cols_ = cols;
     // Nothing is known of the new window: every cell is written again.
-    shown_.assign(size_t(video_.rows) * size_t(video_.cols), pc::cell{0, 0xFF});
+    shown_.assign(size_t(v.rows) * size_t(v.cols), pc::cell{0, 0xFF});
     shown_row_ = shown_col_ = -1;
     return true;
 }
@@ -113,9 +126,9 @@ bool console_pc::window_changed()
 // the window's rows up, and the rows above the window with them, so the text
 // that leaves the top goes on into the console's history, as a console's own
 // output at the bottom does. Fewer cells are written after it, too.
-void console_pc::scroll_window(int k)
+void presenter::scroll_window(const pc::video& v, int k)
 {
-    const int rows = video_.rows, cols = video_.cols;
+    const int rows = v.rows, cols = v.cols;
     if (k <= 0 || k >= rows || rows != win_rows_ || cols != win_cols_ ||
         shown_.size() != size_t(rows) * size_t(cols))
         return;
@@ -130,49 +143,50 @@ void console_pc::scroll_window(int k)
     std::fill(shown_.end() - std::ptrdiff_t(size_t(k) * size_t(cols)), shown_.end(), pc::blank_cell);
 }
 
-void console_pc::present()
+void presenter::present(pc::video& video)
 {
-    take_break_flag();
-    int scroll = video_.pending_scroll;
-    video_.pending_scroll = 0;
+    int scroll = video.pending_scroll;
+    video.pending_scroll = 0;
     if (!out_)
         return;
+    const pc::video& v = video;  // reading: no rows marked written
     if (scroll > 0 && !need_present_)
-        scroll_window(scroll);
-    const int rows = video_.rows, cols = video_.cols;
-    const pc::video& shown_video = video_;  // reading: no rows marked written
-    const pc::cell* page = pc::video_page(shown_video, video_.active_page);
-    const pc::cursor_pos& cur = video_.cursor[video_.active_page];
+        scroll_window(v, scroll);
+    const int rows = v.rows, cols = v.cols;
+    const pc::cell* page = pc::video_page(v, v.active_page);
+    const pc::cursor_pos& cur = v.cursor[v.active_page];
     const size_t n = size_t(rows) * size_t(cols);
     // Nothing new since the last present: one memory compare, no console call.
     if (!need_present_ && presented_.size() == n && cur.row == presented_row_ &&
-        cur.col == presented_col_ && video_.cursor_start == presented_start_ &&
-        video_.cursor_end == presented_end_ &&
-        std::memcmp(presented_.data(), page, n * sizeof(pc::cell)) == 0)
+        cur.col == presented_col_ && v.cursor_start == presented_start_ &&
+        v.cursor_end == presented_end_ && std::memcmp(presented_.data(), page, n * sizeof(pc::cell)) == 0)
         return;
     if (need_present_) {
         need_present_ = false;
-        window_changed();
+        window_changed(v);
     }
     presented_.assign(page, page + n);
     presented_row_ = cur.row;
     presented_col_ = cur.col;
-    presented_start_ = video_.cursor_start;
-    presented_end_ = video_.cursor_end;
-    const int vis_rows = rows < win_rows_ ? rows : win_rows_;
+    presented_start_ = v.cursor_start;
+    presented_end_ = v.cursor_end;
+    write_changes(v, page);
+    show_cursor(v);
+}
+
+// The runs of cells that differ from what the console shows, one write a row.
+void presenter::write_changes(const pc::video& v, const pc::cell* page)
+{
+    const int cols = v.cols;
+    const int vis_rows = v.rows < win_rows_ ? v.rows : win_rows_;
     const int vis_cols = cols < win_cols_ ? cols : win_cols_;
     std::vector<CHAR_INFO> run;
     for (int r = 0; r < vis_rows; r++) {
         const pc::cell* want = page + size_t(r) * size_t(cols);
         pc::cell* have = shown_.data() + size_t(r) * size_t(cols);
-        int first = 0;
-        while (first < vis_cols && want[first] == have[first])
-            first++;
-        if (first == vis_cols)
+        int first, last;
+        if (!changed_run(want, have, vis_cols, first, last))
             continue;  // no change on this row
-        int last = vis_cols - 1;
-        while (last > first && want[last] == have[last])
-            last--;
         run.resize(size_t(last - first + 1));
         for (int c = first; c <= last; c++) {
             run[size_t(c - first)].Char.UnicodeChar = glyph_of(want[c].ch);
@@ -184,7 +198,12 @@ void console_pc::present()
         WriteConsoleOutputW(out_, run.data(), COORD{SHORT(last - first + 1), 1}, COORD{0, 0},
                             &rect);
     }
+}
 
+// The cursor moved, shown or hidden and sized as the program has it.
+void presenter::show_cursor(const pc::video& v)
+{
+    const pc::cursor_pos& cur = v.cursor[v.active_page];
     int row = cur.row < win_rows_ ? cur.row : win_rows_ - 1;
     int col = cur.col < win_cols_ ? cur.col : win_cols_ - 1;
     if (row != shown_row_ || col != shown_col_) {
@@ -192,22 +211,44 @@ void console_pc::present()
         shown_row_ = row;
         shown_col_ = col;
     }
-    int visible = pc::video_cursor_visible(video_) ? 1 : 0;
-    int size = int(cursor_size_);
-    if (video_.cursor_start != start_cursor_start_ || video_.cursor_end != start_cursor_end_) {
-        // The scan lines the cursor covers, as a share of the cell.
-        int height = pc::video_cell_height(video_);
-        int start = video_.cursor_start & 0x1F, end = video_.cursor_end & 0x1F;
-        int lines = end >= start ? end - start + 1 : height;
-        size = height > 0 ? lines * 100 / height : 100;
-        size = size < 1 ? 1 : size > 100 ? 100 : size;
-    }
+    int visible = pc::video_cursor_visible(v) ? 1 : 0;
+    int size = cursor_percent(v, int(cursor_size_), start_cursor_start_, start_cursor_end_);
     if (visible != shown_visible_ || size != shown_size_) {
         CONSOLE_CURSOR_INFO ci{DWORD(size), visible ? TRUE : FALSE};
         SetConsoleCursorInfo(out_, &ci);
         shown_visible_ = visible;
         shown_size_ = size;
     }
+}
+
+void presenter::end_position(const pc::video& v)
+{
+    int row = end_row(v, win_rows_, end_scrolls_);
+    SetConsoleCursorPosition(out_, COORD{SHORT(win_left_), SHORT(win_top_ + row)});
+    shown_row_ = row;
+    shown_col_ = 0;
+}
+
+void presenter::give_cursor_back()
+{
+    CONSOLE_CURSOR_INFO ci{cursor_size_, cursor_visible_ ? TRUE : FALSE};
+    SetConsoleCursorInfo(out_, &ci);
+    forget_cursor_shape();
+}
+
+void presenter::end_line()
+{
+    if (!end_scrolls_)
+        return;
+    DWORD written = 0;
+    WriteConsoleW(out_, L"\n", 1, &written, nullptr);
+}
+
+void presenter::bell()
+{
+    DWORD done;
+    if (out_)
+        WriteConsoleW(out_, L"\a", 1, &done, nullptr);
 }
 
 }  // namespace win32
