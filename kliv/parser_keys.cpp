@@ -6,6 +6,7 @@
 
 #include "kliv/parser.h"
 #include "kliv/settings.h"
+#include "kliv/switches.h"
 
 namespace kliv {
 
