@@ -5,11 +5,13 @@
 // What each switch does is in switches.cpp, its warning in warnings.cpp, the
 // key list's tokens and matching in parser_keys.cpp.
 #include "kliv/parser.h"
+#include "kliv/parser_keys.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "kliv/command_line.h"
+#include "kliv/decimal.h"
 #include "kliv/dollar.h"
 #include "kliv/option_table.h"
 #include "kliv/p_error.h"

@@ -6,7 +6,8 @@
 
 #include <cstring>
 
-#include "kliv/parser.h"
+#include "kliv/decimal.h"
+#include "kliv/parser_keys.h"
 #include "kliv/settings.h"
 #include "kliv/text_file.h"
 #include "kliv/warnings.h"
@@ -16,21 +17,6 @@
 namespace kliv {
 
 bool too_long_for_hold(uint16_t length) { return length > settings.hold.size - 1; }
-
-int32_t decimal_value(const char* text)
-{
-    const char* p = text;
-    while (*p == ' ' || *p == '\t')
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
-    int32_t v = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-        v = v > (decimal_most - 9) / 10 ? decimal_most : v * 10 + (*p - '0');
-    return negative ? -v : v;
-}
-
 
 namespace {
 

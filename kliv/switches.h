@@ -17,14 +17,6 @@ namespace kliv {
 // typed. length is its whole length as typed.
 void set_switch(pc::machine& m, const long_option& o, const char* text, uint16_t length);
 
-// The decimal value of a switch argument: blanks and tabs skipped, an optional
-// sign, digits up to the first other character. However many digits there
-// are, a value past decimal_most reads as decimal_most (never wrapped), so
-// that every range check sees a number too big.
-constexpr int32_t decimal_most = 999999999;
-constexpr int32_t decimal_column_most = 32767;  // a column kept as a 16-bit number
-int32_t decimal_value(const char* text);
-
 // Whether a value of that length was more than the Hold Buffer keeps.
 bool too_long_for_hold(uint16_t length);
 
