@@ -7,9 +7,10 @@
 // Properties: the answer is one of the four; a usage error is one line that
 // ends with the hint and goes to standard error alone, with the exit code 2;
 // help and the version go to standard output with 0; a run writes nothing.
-// A run's DOS text fits its buffer, every piece stands at a place inside it
-// and carries a value of the arguments, the literal text starts inside the
-// arguments, and reading the same arguments again gives the same.
+// A run's DOS text and its switches fit the buffer, every piece stands at a
+// place inside it, is typed as an argument and carries a value of the
+// arguments (or none where its row takes none), the literal text starts
+// inside the arguments, and reading the same arguments again gives the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +19,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "kliv/command_line.h"
+#include "kliv/option_table.h"
 
 namespace {
 
@@ -102,18 +104,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (cl.answer == kliv::command_answer::run) {
         size_t n = strnlen(cl.dos_text, sizeof cl.dos_text);
-        if (n >= sizeof cl.dos_text)
-            fuzz::finding("the DOS text is not ended inside its buffer");
-        if (cl.piece_count < 0 || cl.piece_count > kliv::max_pieces)
+        if (n + cl.switch_room >= sizeof cl.dos_text)
+            fuzz::finding("the DOS text and its switches do not fit their buffer");
+        if (cl.piece_count < 0 || cl.piece_count > kliv::max_arguments)
             fuzz::finding("more pieces than the table holds");
         for (int i = 0; i < cl.piece_count; i++) {
             const kliv::command_piece& p = cl.pieces[i];
             if (p.at > n || (i > 0 && p.at < cl.pieces[i - 1].at))
                 fuzz::finding("a piece stands outside the DOS text or out of order");
-            if (!p.value || !points_into(p.value, f, first))
+            if (p.option >= kliv::long_option_count || p.argument >= argc ||
+                std::strncmp(argv[p.argument], "--", 2) != 0)
+                fuzz::finding("a piece is not an option of the arguments");
+            else if (p.value ? !points_into(p.value, f, first)
+                             : kliv::long_options[p.option].value == kliv::option_value::required)
                 fuzz::finding("a piece's value is not an argument's text");
         }
-        if (cl.literal_first > argc || (cl.literal_first < 0 && cl.literal_first != -1))
+        if (cl.literal_first > argc || cl.literal_first < 0)
             fuzz::finding("the literal text starts outside the arguments");
         if (cl.default_key && !points_into(cl.default_key, f, first))
             fuzz::finding("the --default key is not an argument's text");
@@ -124,7 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     kliv::read_command_line(read_again, argc, argv.data(), kliv_value);
     if (read_again.answer != cl.answer || std::strcmp(read_again.dos_text, cl.dos_text) != 0 ||
         std::strcmp(read_again.message, cl.message) != 0 ||
-        read_again.piece_count != cl.piece_count || read_again.print != cl.print ||
+        read_again.piece_count != cl.piece_count || read_again.switch_room != cl.switch_room ||
+        read_again.print != cl.print ||
         read_again.literal_first != cl.literal_first)
         fuzz::finding("the same arguments read twice gave different answers");
     return 0;

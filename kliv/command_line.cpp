@@ -1,7 +1,7 @@
-// The arguments read one by one: DOS text as typed, long options turned into
-// their switches (or kept as pieces when no switch can carry them), "--" and
-// the literal text after it, and the answers that end the run at once: the
-// usage text, the version line, a usage error on standard error.
+// The arguments read one by one: DOS text as typed, each long option kept in
+// its place with its row of the option table, "--" and the literal text after
+// it, and the answers that end the run at once: the usage text, the version
+// line, a usage error on standard error.
 #include "kliv/command_line.h"
 
 #include <cstdio>
@@ -34,67 +34,43 @@ void fail(command_line& cl, const char* format, const char* what, const char* mo
     std::memcpy(cl.message + n, try_help, sizeof try_help);
 }
 
-// Appends text to the DOS text when it fits whole; a command line too long
-// for the Hold Buffer loses its end, as a DOS command tail does.
-bool append_dos(command_line& cl, const char* text, size_t n)
+constexpr char too_long[] =
+    "kliv: the options and the text before '--' are longer than %s characters";
+
+// Appends text to the DOS text when it and the switches beside it fit the
+// Hold Buffer. A command line whose options do not fit is refused whole: a
+// switch cut short or left out would do something else than was typed.
+void append_dos(command_line& cl, const char* text, size_t switch_room = 0)
 {
     size_t have = std::strlen(cl.dos_text);
-    if (have + n >= sizeof cl.dos_text)
-        return false;
-    std::memcpy(cl.dos_text + have, text, n);
-    cl.dos_text[have + n] = 0;
-    return true;
-}
-
-// A command line whose options do not fit the Hold Buffer is refused whole:
-// a switch cut short or left out would do something else than was typed.
-void append_dos(command_line& cl, const char* text)
-{
-    if (cl.answer == command_answer::run && !append_dos(cl, text, std::strlen(text)))
-        fail(cl, "kliv: the options and the text before '--' are longer than %s characters",
-             "255");
-}
-
-// The switch of a long option, with its value, as one blank-led word.
-void append_switch(command_line& cl, const long_option& o, const char* value, int argument,
-                   bool value_apart)
-{
-    size_t at = std::strlen(cl.dos_text) + 1;  // past the blank
-    char word[dos_text_size];
-    const char* v = value ? value : "";
-    if (std::strlen(v) + 8 > sizeof word) {
-        fail(cl, "kliv: the options and the text before '--' are longer than %s characters",
-             "255");
+    size_t n = std::strlen(text);
+    if (cl.answer != command_answer::run)
+        return;
+    if (have + n + cl.switch_room + switch_room >= sizeof cl.dos_text) {
+        fail(cl, too_long, "255");
         return;
     }
-    if (o.action == option_action::border) {
-        // "/O0c" is the border of character c: a style of 0 or with leading
-        // zeros must not read its next digit (or the blank) as that character.
-        const char* sign = *v == '-' ? "-" : "";
-        const char* digits = *sign ? v + 1 : v;
-        while (digits[0] == '0' && digits[1] != 0)
-            ++digits;
-        if (digits[0] == '0' || digits[0] == 0)
-            std::snprintf(word, sizeof word, " /O-0");  // style 0, read as a number
-        else
-            std::snprintf(word, sizeof word, " /O%s%s", sign, digits);
+    std::memcpy(cl.dos_text + have, text, n + 1);
+    cl.switch_room = uint16_t(cl.switch_room + switch_room);
+}
+
+// A long option in its place. One with a switch stands where its blank-led
+// word would, and takes the room of "/T30"; a file or a command takes none.
+void add_piece(command_line& cl, const long_option& o, int argument, const char* value,
+               int& file_options)
+{
+    if (o.cls == value_class::path || o.cls == value_class::command) {
+        if (++file_options > max_file_options) {
+            fail(cl, "kliv: more than %s --file, --tune and --exec options", "16");
+            return;
+        }
     } else {
-        std::snprintf(word, sizeof word, " %s%s", o.dos_form, v);
+        append_dos(cl, " ", std::strlen(o.dos_form) + (value ? std::strlen(value) : 0));
     }
-    append_dos(cl, word);
-    // One switch per argument: the table has room for every one.
-    if (cl.answer == command_answer::run && cl.spelling_count < max_arguments)
-        cl.spellings[cl.spelling_count++] = {uint16_t(at), uint8_t(argument),
-                                             uint8_t(value_apart ? 1 : 0)};
-}
-
-void add_piece(command_line& cl, piece_kind kind, const char* value, const char* spelled)
-{
-    if (cl.piece_count >= max_pieces) {
-        fail(cl, "kliv: more than %s --file, --tune and --exec options", "16");
+    if (cl.answer != command_answer::run)
         return;
-    }
-    cl.pieces[cl.piece_count++] = {uint16_t(std::strlen(cl.dos_text)), kind, value, spelled};
+    cl.pieces[cl.piece_count++] = {value, uint16_t(std::strlen(cl.dos_text)),
+                                   uint8_t(&o - long_options), uint8_t(argument)};
 }
 
 int upper(int ch) { return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch; }
@@ -145,28 +121,35 @@ bool key_may_be_listed(const command_line& cl, const char* key, const char* kliv
         }
         return false;
     };
-    // The --keys values stand in the DOS text as their /K switches.
+    for (int i = 0; i < cl.piece_count; ++i) {
+        const command_piece& p = cl.pieces[i];
+        if (long_options[p.option].letter == 'K' && holds(p.value, std::strlen(p.value)))
+            return true;
+    }
     return look(cl.dos_text) || look(kliv_value);
 }
 
 // More arguments than a run keeps: refused whole, never cut.
 void refuse_argument_count(command_line& cl, int argc)
 {
-    char count[16], most[16];
+    static_assert(max_arguments == 128, "the message names the most arguments");
+    char count[16];
     std::snprintf(count, sizeof count, "%d", argc);
-    std::snprintf(most, sizeof most, "%d", max_arguments);
-    fail(cl, "kliv: %s arguments; at most %s are allowed", count, most);
+    fail(cl, "kliv: %s arguments; at most %s are allowed", count, "128");
 }
 
 }  // namespace
 
-void read_command_line(command_line& cl, int argc, const char* const* argv, const char* kliv_value)
+void read_command_line(command_line& cl, int argc, const char* const* argv, const char* kliv_value,
+                       const char* const* typed)
 {
     cl = command_line{};
     if (argc > max_arguments) {
         refuse_argument_count(cl, argc);
         return;
     }
+    if (!typed)
+        typed = argv;
     cl.argc = argc;
     cl.argv = argv;
     // "-h" alone is --help, as with every other tool.
@@ -181,6 +164,8 @@ void read_command_line(command_line& cl, int argc, const char* const* argv, cons
     if (cl.from_tail)
         return;
 
+    int file_options = 0;
+    const char* default_typed = nullptr;
     for (int i = 0; i < argc; ++i) {
         const char* a = argv[i];
         const int typed_at = i;  // the option's own argument; i moves past a value apart
@@ -200,11 +185,16 @@ void read_command_line(command_line& cl, int argc, const char* const* argv, cons
         int length = equals ? int(equals - name) : int(std::strlen(name));
         const long_option* o = find_long_option(name, length);
         if (!o) {
+            // Quoted as the user's terminal shows it.
+            const char* t = typed[i];
+            int shown = spelled_name_length(t);
             fail(cl, "kliv: unknown option '%s'",
-                 shown_text(a, size_t(length + 2 < 60 ? length + 2 : 60)).text);
+                 shown_text(t, size_t(shown < 60 ? shown : 60)).text);
             return;
         }
         const char* value = equals ? equals + 1 : nullptr;
+        const char* typed_equals = std::strchr(typed[i], '=');
+        const char* value_typed = equals && typed_equals ? typed_equals + 1 : value;
         if (o->value == option_value::none && value) {
             fail(cl, "kliv: option '--%s' takes no value", o->name);
             return;
@@ -214,10 +204,11 @@ void read_command_line(command_line& cl, int argc, const char* const* argv, cons
                 fail(cl, "kliv: option '--%s' needs a value", o->name);
                 return;
             }
+            value_typed = typed[i + 1];
             value = argv[++i];
         }
         if (value && !value_fits(*o, value)) {
-            fail(cl, "kliv: bad value '%s' for option '--%s'", shown_text(value, 40).text,
+            fail(cl, "kliv: bad value '%s' for option '--%s'", shown_text(value_typed, 40).text,
                  o->name);
             return;
         }
@@ -228,21 +219,12 @@ void read_command_line(command_line& cl, int argc, const char* const* argv, cons
         case option_action::version:
             cl.answer = command_answer::version;
             return;
-        case option_action::switch_text:
-        case option_action::border:
-            append_switch(cl, *o, value, typed_at, typed_at != i);
-            break;
-        case option_action::display_file:
-            add_piece(cl, piece_kind::display_file, value, a);
-            break;
-        case option_action::tune_file:
-            add_piece(cl, piece_kind::tune_file, value, a);
-            break;
-        case option_action::exec:
-            add_piece(cl, piece_kind::exec, value, a);
+        case option_action::set:
+            add_piece(cl, *o, typed_at, value, file_options);
             break;
         case option_action::default_key:
             cl.default_key = value;
+            default_typed = value_typed;
             break;
         case option_action::print:
             cl.print = true;
@@ -255,7 +237,7 @@ void read_command_line(command_line& cl, int argc, const char* const* argv, cons
     if (cl.default_key) {
         bool any_list = false;
         if (!key_may_be_listed(cl, cl.default_key, kliv_value, any_list)) {
-            shown_text key(cl.default_key, 40);
+            shown_text key(default_typed, 40);
             if (any_list)
                 fail(cl, "kliv: '--default=%s' is not a key of the key list", key.text);
             else
@@ -270,16 +252,12 @@ int spelled_name_length(const char* spelled)
     return equals ? int(equals - spelled) : int(std::strlen(spelled));
 }
 
-bool spelling_at(const command_line& cl, int at, const char*& spelled, const char*& value)
+bool option_given(const command_line& cl, const char* form)
 {
-    for (int i = 0; i < cl.spelling_count; ++i) {
-        const command_spelling& s = cl.spellings[i];
-        if (s.at != at)
-            continue;
-        spelled = cl.argv[s.argument];
-        const char* equals = std::strchr(spelled, '=');
-        value = s.value_apart ? cl.argv[s.argument + 1] : equals ? equals + 1 : nullptr;
-        return true;
+    for (int i = 0; i < cl.piece_count; ++i) {
+        const char* given = long_options[cl.pieces[i].option].dos_form;
+        if (given && std::strcmp(given, form) == 0)
+            return true;
     }
     return false;
 }
@@ -378,12 +356,20 @@ int answer_command_line(const command_line& cl, script_writer write, void* conte
     return -1;
 }
 
+namespace {
+
+// The host's main has read the command line of the coming run.
+bool read_by_host = false;
+
+}  // namespace
+
 int command_line_answer(int argc, const char* const* argv, const char* kliv_value,
-                        script_writer write, void* context)
+                        script_writer write, void* context, const char* const* typed)
 {
-    static command_line cl;
-    read_command_line(cl, argc, argv, kliv_value);
-    return answer_command_line(cl, write, context);
+    read_command_line(run_command_line, argc, argv, kliv_value, typed);
+    int code = answer_command_line(run_command_line, write, context);
+    read_by_host = code < 0;
+    return code;
 }
 
 // --- in the run ------------------------------------------------------------------
@@ -418,6 +404,11 @@ int split_tail(pc::machine& m)
 
 void take_command_line(pc::machine& m)
 {
+    if (read_by_host) {
+        // Answered already, where the answer ends the run.
+        read_by_host = false;
+        return;
+    }
     int n = m.argument_count();
     if (n < 0) {
         n = split_tail(m);

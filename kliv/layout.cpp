@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "kliv/p_error.h"
-#include "kliv/parser.h"
+#include "kliv/warnings.h"
 #include "kliv/settings.h"
 #include "pc/video.h"
 #include "screen/kit.h"

@@ -1,7 +1,9 @@
-// The long options of kliv: one table that the command line, --help, the man
-// page's check and the tests all read. Each row is the long spelling of a
-// switch (or of a word the pre-scan acts on), or one of the few options that
-// exist only in the long form (--default, --print, --help, --version).
+// The options of kliv: one table that the command line, the walk over the
+// DOS switches, --help, the completions and the tests all read. Each row is a
+// switch with its long spelling (or a word the pre-scan acts on), or one of
+// the few options that exist only in the long form (--default, --print,
+// --help, --version). A switch typed as "/T30" and as "--timeout=30" meet in
+// its row: the same value class, the same setter, the same warning.
 #pragma once
 #include <cstdint>
 
@@ -22,7 +24,7 @@ enum class value_class : uint8_t {
     signed_digits,  // 0-9 and "-"
     time,       // 0-9, ":" and "*"
     place,      // 0-9 and ","
-    keys,       // printable ASCII "!" to "~" but "/"
+    keys,       // printable ASCII "!" to "~" but "/" (a DOS file name too)
     dot,        // anything but blanks, tabs and line feeds
     one_char,   // exactly one character
     clear_mode, // "0" or "1"
@@ -31,30 +33,38 @@ enum class value_class : uint8_t {
     key,        // one character of the key list, or F1-F12
 };
 
+// Whether the character belongs to a value of the class, for the classes
+// whose values are runs of such characters (digits to dot).
+bool belongs(value_class c, unsigned char ch);
+
 // What the option does once its value is known.
 enum class option_action : uint8_t {
-    switch_text,  // becomes the switch in the DOS text: prefix + value
-    border,       // "/O" + the style, leading zeros dropped
-    display_file, // --file: the display file, the path as given
-    tune_file,    // --tune
-    exec,         // --exec: the command, whole
+    set,          // a switch: its setter, in its place among the other switches
     default_key,  // --default
     print,        // --print
     help,         // --help: the usage text on standard output
     version,      // --version: one line on standard output
 };
 
+
 struct long_option {
     const char* name;         // without the leading "--"
     const char* alias;        // a second spelling (or nullptr)
-    // The switch it stands for: "/T" (nullptr: none). For the files and the
-    // command only a name to show: their values go round the switch.
-    const char* dos_form;
+    const char* dos_form;     // the switch as DOS users type it: "/T" (nullptr: none)
+    // The switch's letter in the option text ('T'); 0 for the words that only
+    // the pre-scan acts on and for the options of the long form alone.
+    char letter;
     option_value value;
     value_class cls;
     option_action action;
     const char* placeholder;  // the value's name in the usage text (or nullptr)
     const char* help;         // one line for the usage text and the man page
+    // What a value must be, as a warning for one out of range says it
+    // ("0-43200 seconds"; nullptr: the switch has no such warning).
+    const char* expected;
+    // What the switch does is its setter's, reached by the row's letter
+    // (switches.h: set_switch), so that a program that only reads the table
+    // (the completions, the information screens) links none of them.
 };
 
 extern const long_option long_options[];
@@ -66,5 +76,10 @@ const long_option* find_long_option(const char* name, int length);
 
 // True when the whole value belongs to the option's value class.
 bool value_fits(const long_option& o, const char* value);
+
+// The row of the switch "/" letter in the option text (a capital letter);
+// border_char: "/O0c", the frame of a character, rather than a style.
+// nullptr when the letter is no switch.
+const long_option* switch_of(int letter, bool border_char);
 
 }  // namespace kliv

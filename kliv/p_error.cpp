@@ -7,8 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kliv/parser.h"
+#include "kliv/parser_keys.h"
 #include "kliv/settings.h"
+#include "kliv/warnings.h"
 #include "pc/dos.h"
 #include "screen/kit.h"
 

@@ -4,8 +4,9 @@
 // (collecting the list) is parse_switch's.
 #include <cstring>
 
-#include "kliv/parser.h"
+#include "kliv/parser_keys.h"
 #include "kliv/settings.h"
+#include "kliv/decimal.h"
 
 namespace kliv {
 

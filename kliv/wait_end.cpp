@@ -3,7 +3,7 @@
 // wait-until hour.
 #include "kliv/wait_end.h"
 
-#include "kliv/parser.h"
+#include "kliv/parser_keys.h"
 #include "kliv/settings.h"
 #include "kliv/wait_time.h"
 #include "pc/dos.h"

@@ -586,6 +586,117 @@ TEST(kliv_long_options_run, vpc_hands_the_scripts_standard_error_on)
     EXPECT_NE(out.find("exit=2\nticks=0\n"), std::string::npos) << out;
 }
 
+// The host's main reads its arguments once; the run takes that record and
+// reads nothing of the machine, and the next run reads its own again.
+TEST(kliv_long_options_run, the_run_takes_the_command_line_its_host_read)
+{
+    auto quiet = [](void*, int, const char*, size_t) {};
+    std::vector<const char*> host_args = {"--timeout=7", "/C14", "Hi"};
+    ASSERT_EQ(kliv::command_line_answer(int(host_args.size()), host_args.data(), nullptr, quiet,
+                                        nullptr),
+              -1);
+    vpc::virtual_pc first(config_with_args({"--timeout=5"}));
+    first.run(options_only);
+    EXPECT_EQ(settings.timeout_seconds, 7);
+    EXPECT_EQ(settings.text_attribute, 14);
+    EXPECT_EQ(prompt(), "Hi");
+
+    vpc::virtual_pc second(config_with_args({"--timeout=5"}));
+    second.run(options_only);
+    EXPECT_EQ(settings.timeout_seconds, 5);
+    EXPECT_EQ(prompt(), "");
+}
+
+// A terminal that cannot move the cursor keeps the text still, on a command
+// line of DOS switches as on one of long options, and its 128 arguments stay
+// within the limit.
+TEST(kliv_long_options_run, a_terminal_without_cursor_addressing_keeps_the_text_still)
+{
+    auto quiet = [](void*, int, const char*, size_t) {};
+    const args cases[] = {{"/T1", "Hi"}, {"--timeout=1", "Hi"}, {"--", "Hi"}, args(128, "Hi")};
+    for (const args& a : cases) {
+        std::vector<const char*> argv;
+        for (const std::string& w : a)
+            argv.push_back(w.c_str());
+        ASSERT_EQ(kliv::command_line_answer(int(argv.size()), argv.data(), nullptr, quiet, nullptr),
+                  -1)
+            << joined(a);
+        kliv::run_command_line.text_stands_still = true;
+        vpc::virtual_pc m(config_with_args(a));
+        m.run(options_only);
+        EXPECT_EQ(settings.pause_scrolling, 1) << joined(a);
+        EXPECT_NE(prompt().find("Hi"), std::string::npos) << joined(a);
+    }
+    // Without it the text scrolls as before.
+    vpc::virtual_pc m(config_with_args({"/T1", "Hi"}));
+    m.run(options_only);
+    EXPECT_EQ(settings.pause_scrolling, 0);
+}
+
+// A long option's value is the option's alone: it never reads as a word of
+// the pre-scan nor as a switch of the option text.
+TEST(kliv_long_options_run, a_long_options_value_is_never_a_switch)
+{
+    struct value_case {
+        args a;
+        int dot;  // the dot character it sets
+    };
+    const value_case cases[] = {
+        {{"--dot=/DOS", "--timeout=1"}, '/'},
+        {{"--dot=/V", "--timeout=1"}, '/'},
+        {{"--dot=/?", "--timeout=1"}, '/'},
+        {{"--dot", "/I", "--timeout=1"}, '/'},
+        {{"--dot=/Q/C300", "--timeout=1"}, '/'},
+    };
+    for (const value_case& c : cases) {
+        vpc::virtual_pc m(config_with_args(c.a, {"KLIV=/C14"}));
+        m.run(options_only);
+        EXPECT_EQ(settings.dot_char, c.dot) << joined(c.a);
+        EXPECT_EQ(settings.timeout_seconds, 1) << joined(c.a);
+        EXPECT_EQ(settings.quiet_errors, 0) << joined(c.a);
+        EXPECT_EQ(settings.text_attribute, 14) << joined(c.a) << ": the variable is read";
+        vpc::config whole = config_with_args(c.a, {}, "");
+        whole.trace = true;
+        whole.limit = 2000;
+        vpc::virtual_pc run(whole);
+        vpc::result r = run.run(kliv::run);
+        EXPECT_EQ(r.exit_code, 1) << joined(c.a) << ": the time-out, no screen and no pause";
+        for (const std::string& line : r.log)
+            EXPECT_EQ(line.find("run pause"), std::string::npos) << joined(c.a);
+    }
+}
+
+// A usage error quotes what the user typed as the terminal shows it, where
+// the run reads the arguments in the PC's own characters.
+TEST(kliv_long_options_run, usage_errors_quote_the_arguments_as_typed)
+{
+    struct quote_case {
+        args pc_form, typed;
+        const char* line;
+    };
+    const quote_case cases[] = {
+        {{"--caf\x82"}, {"--caf\xc3\xa9"},
+         "kliv: unknown option '--caf\xc3\xa9' (try 'kliv --help')\n"},
+        {{"--keys=\x82"}, {"--keys=\xc3\xa9"},
+         "kliv: bad value '\xc3\xa9' for option '--keys' (try 'kliv --help')\n"},
+        {{"--keys", "\x82"}, {"--keys", "\xc3\xa9"},
+         "kliv: bad value '\xc3\xa9' for option '--keys' (try 'kliv --help')\n"},
+        {{"--keys=YN", "--default=\x82"}, {"--keys=YN", "--default=\xc3\xa9"},
+         "kliv: bad value '\xc3\xa9' for option '--default' (try 'kliv --help')\n"},
+    };
+    for (const quote_case& c : cases) {
+        std::vector<const char*> argv, typed;
+        for (size_t i = 0; i < c.pc_form.size(); ++i) {
+            argv.push_back(c.pc_form[i].c_str());
+            typed.push_back(c.typed[i].c_str());
+        }
+        kliv::command_line cl;
+        kliv::read_command_line(cl, int(argv.size()), argv.data(), nullptr, typed.data());
+        EXPECT_EQ(cl.answer, kliv::command_answer::usage_error) << joined(c.typed);
+        EXPECT_EQ(std::string(cl.message), c.line) << joined(c.typed);
+    }
+}
+
 TEST(kliv_long_options_run, the_man_page_lists_every_long_option)
 {
     std::ifstream in(fs::path(KLIV_TEST_DATA).parent_path().parent_path() / "man" / "kliv.1");

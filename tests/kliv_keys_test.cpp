@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kliv/parser.h"
+#include "kliv/parser_keys.h"
 #include "kliv_options_fixture.h"
 
 namespace {

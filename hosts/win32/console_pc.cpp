@@ -35,7 +35,6 @@ console_pc::console_pc()
 {
     clock_.start();
     hosts::psp_init(psp_, command_tail());
-    arguments_ = command_arguments();
     env_block_ = own_environment_block();
     speaker::speaker_open();
     break_guard_install();
@@ -346,11 +345,18 @@ bool console_pc::script_write(int handle, const char* data, size_t count)
     return write_script(handle, data, count);
 }
 
-int console_pc::argument_count() { return int(arguments_.size()); }
+int console_pc::argument_count()
+{
+    if (!arguments_read_) {
+        arguments_ = command_arguments();
+        arguments_read_ = true;
+    }
+    return int(arguments_.size());
+}
 
 const char* console_pc::argument(int i)
 {
-    if (i < 0 || size_t(i) >= arguments_.size())
+    if (i < 0 || i >= argument_count())
         return nullptr;
     return arguments_[size_t(i)].c_str();
 }

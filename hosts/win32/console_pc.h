@@ -122,7 +122,10 @@ private:
     int64_t input_empty_ns_ = -1000000000;  // when a wait last found no console events
     bool finished_ = false;
     std::vector<char> master_block_;
-    std::vector<std::string> arguments_;  // after the program's name, as CP437
+    // After the program's name, as CP437; read when first asked for (kliv's
+    // main reads its command line itself, once).
+    std::vector<std::string> arguments_;
+    bool arguments_read_ = false;
 };
 
 }  // namespace win32

@@ -1,4 +1,7 @@
 // kliv in a Windows console.
+#include <string>
+#include <vector>
+
 #include "hosts/win32/console_pc.h"
 #include "hosts/win32/command_line.h"
 #include "hosts/win32/environment.h"
@@ -10,22 +13,22 @@
 
 int main()
 {
-    // --help, --version and usage errors are answered before the console is
-    // touched: nothing drawn, the text on standard output or error. The
-    // examples of --help are those of a batch file.
+    // The command line is read once, here. --help, --version and usage
+    // errors are answered before the console is touched: nothing drawn, the
+    // text on standard output or error. The examples of --help are those of
+    // a batch file.
     kliv::set_usage_examples(kliv::batch_usage_examples);
-    {
-        std::vector<std::string> words = win32::command_arguments();
-        std::vector<const char*> argv;
-        for (const std::string& w : words)
-            argv.push_back(w.c_str());
-        std::string kliv_value;
-        bool has_kliv = win32::environment_variable(L"KLIV", kliv_value);
-        int code = kliv::command_line_answer(int(argv.size()), argv.data(), has_kliv ? kliv_value.c_str() : nullptr,
-                                             win32::script_output, nullptr);
-        if (code >= 0)
-            return code;
-    }
+    static std::vector<std::string> words = win32::command_arguments();
+    static std::vector<const char*> args;
+    for (const std::string& w : words)
+        args.push_back(w.c_str());
+    std::string kliv_value;
+    bool has_kliv = win32::environment_variable(L"KLIV", kliv_value);
+    int code = kliv::command_line_answer(int(args.size()), args.data(),
+                                         has_kliv ? kliv_value.c_str() : nullptr,
+                                         win32::script_output, nullptr);
+    if (code >= 0)
+        return code;
     win32::console_pc m;
     // KLIV.HLP is looked for last beside kliv.exe, where the zip puts it.
     kliv::set_help_data_folder(win32::program_folder().c_str());
