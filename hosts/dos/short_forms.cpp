@@ -51,7 +51,9 @@ std::string shorten(const std::string& line)
             return "\tpushw\t$0\n\tcallw\t" + target;
         // through memory: its operand may still take the short form below
     }
-    if (m.empty() || keeps_32_bit_addresses(m))
+    // Labels, directives (a string of the data may hold "(%ebx)") and the
+    // instructions that keep their addresses.
+    if (m.empty() || m[0] == '.' || keeps_32_bit_addresses(m))
         return line;
     // The pairs of base and index that 16-bit addresses have, each with the
     // same segment (SS for a base of EBP, DS for the others).
