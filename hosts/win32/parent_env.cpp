@@ -67,12 +67,20 @@ bool started_before_us(HANDLE p)
 
 std::vector<wchar_t> parent_environment()
 {
-    std::vector<wchar_t> env;
     query_fn q = query();
     basic_information mine{};
     if (!q || q(GetCurrentProcess(), 0, &mine, sizeof mine, nullptr) != 0 || !mine.parent_id)
+        return {};
+    return parent_environment_of(static_cast<unsigned long>(mine.parent_id));
+}
+
+std::vector<wchar_t> parent_environment_of(unsigned long pid)
+{
+    std::vector<wchar_t> env;
+    query_fn q = query();
+    if (!q || pid == 0)
         return env;
-    HANDLE p = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, DWORD(mine.parent_id));
+    HANDLE p = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, DWORD(pid));
     if (!p)
         return env;
     if (!started_before_us(p)) {

@@ -9,4 +9,9 @@ namespace win32 {
 // one last); empty when it cannot be read.
 std::vector<wchar_t> parent_environment();
 
+// The live environment block of the process of id pid, read only when that
+// process was started before this one (an id may have been given again to a
+// process started later); empty otherwise, or when it cannot be read.
+std::vector<wchar_t> parent_environment_of(unsigned long pid);
+
 }  // namespace win32

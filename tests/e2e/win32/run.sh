@@ -15,7 +15,7 @@ E2E_TIMEOUT=${E2E_TIMEOUT:-30}   # Wine starts slowly on a busy machine
 
 build=$(cd "${1:?usage: run.sh BUILD_WIN32}" && pwd) || exit 2
 E2E_NAME=win32
-for f in kliv.exe minipause.exe adscreen.exe vpc.exe KLIV.HLP e2e-tools/press.exe e2e-tools/constate.exe e2e-tools/noenv.exe; do
+for f in kliv.exe minipause.exe adscreen.exe vpc.exe KLIV.HLP e2e-tools/press.exe e2e-tools/constate.exe e2e-tools/noenv.exe e2e-tools/parentenv.exe; do
     [ -e "$build/$f" ] || { echo "win32: $build/$f is missing; build the win32 preset first" >&2; exit 2; }
 done
 command -v wine > /dev/null 2>&1 || { echo "win32: wine is not installed" >&2; exit 2; }
@@ -62,7 +62,7 @@ start() {
     E2E_WORK="$E2E_ROOT/c$seq"
     mkdir -p "$E2E_WORK"
     cp "$build"/kliv.exe "$build"/minipause.exe "$build"/adscreen.exe "$build"/KLIV.HLP \
-       "$build"/e2e-tools/press.exe "$build"/e2e-tools/constate.exe "$build"/e2e-tools/noenv.exe \
+       "$build"/e2e-tools/press.exe "$build"/e2e-tools/constate.exe "$build"/e2e-tools/noenv.exe "$build"/e2e-tools/parentenv.exe \
        "$here/record.bat" "$here/state.bat" "$bat.bat" "$E2E_WORK/"
     e2e_end
     E2E_SESSION="w$seq"
@@ -255,6 +255,15 @@ start master_env
 e2e_wait_for 'KLIVMASTER is from-the-parent.' && e2e_ok "master_env: \$%NAME% reads the parent's environment" &&
     e2e_keys x
 finished && expect_results "master_env code=0"
+
+CASE=parent_env
+start parent_env
+# The parent's environment is read only from a process started before the
+# program: the real parent's is, a later process's (an id given again once
+# the parent ended) never is.
+finished && expect_results "own parent: KLIVPARENT=from-the-parent
+a process started later: nothing
+parent_env code=0"
 
 CASE=minipause
 start minipause

@@ -1,0 +1,4 @@
+@echo off
+set KLIVPARENT=from-the-parent
+parentenv.exe >> results.txt
+call record parent_env
