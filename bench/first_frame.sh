@@ -63,6 +63,7 @@ if [ -n "$other" ]; then
     both+=("$row")
     command=${row#*|}
     case $command in
+      "$build/bench/"*) ;;  # the floor is the same for both
       "$build/"*) both+=("${row%%|*} [other]|$other/${command#"$build/"}") ;;
     esac
   done

@@ -138,6 +138,7 @@ terminal_pc::terminal_pc(int argc, char** argv, const char* program) : program_(
     // The terminal is asked where its cursor stands before anything else:
     // its answer travels while the rest of the start is done.
     take_terminal();
+    clock_.settle();  // the time zone read while the answer travels
 
     bool utf8 = locale_is_utf8();
     screen_.look().utf8 = utf8;
@@ -186,9 +187,7 @@ void terminal_pc::take_terminal()
         if (!plain_)
             begin_cursor_report();
     }
-    catch_signals();
-    if (tty_ >= 0)
-        catch_job_control();
+    catch_signals(tty_ >= 0);
     sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
