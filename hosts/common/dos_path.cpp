@@ -71,7 +71,12 @@ bool folder_identity(const fs::path& folder, std::string& key, int64_t& changed)
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return false;
     key = std::to_string(uint64_t(st.st_dev)) + ':' + std::to_string(uint64_t(st.st_ino));
-    changed = int64_t(st.st_mtim.tv_sec) * 1000000000 + int64_t(st.st_mtim.tv_nsec);
+#ifdef __APPLE__
+    const struct timespec& mtime = st.st_mtimespec;
+#else
+    const struct timespec& mtime = st.st_mtim;
+#endif
+    changed = int64_t(mtime.tv_sec) * 1000000000 + int64_t(mtime.tv_nsec);
     return true;
 #endif
 }
