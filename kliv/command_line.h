@@ -81,10 +81,13 @@ int command_line_answer(int argc, const char* const* argv, const char* kliv_valu
                         script_writer write, void* context, const char* const* typed = nullptr);
 
 // The usage text of --help. Its examples are written for a POSIX shell; a
-// host whose scripts are batch files sets these instead.
+// host whose scripts are batch files sets these instead (a build with
+// KLIV_BATCH_SCRIPTS_ONLY has those alone).
 void write_usage(script_writer write, void* context);
 extern const char batch_usage_examples[];
 void set_usage_examples(const char* examples);
+// --help in the run: the usage text on the script's output, exit code 0.
+[[noreturn]] void usage_screen(pc::machine& m);
 
 // The name of an option as typed: the text of `spelled` up to its "=".
 int spelled_name_length(const char* spelled);

@@ -182,21 +182,23 @@ bool parse_zone(const char* p, zone& z)
     return *p == 0;
 }
 
-// The day (days since 1970) on which the rule falls in the year.
-int64_t rule_day(const change_rule& r, int y)
+// The day (days since 1970) on which the rule falls in the year. A date's
+// year (0-65535) keeps the day far within 32 bits, which spares the 16-bit
+// PCs the 64-bit arithmetic.
+int32_t rule_day(const change_rule& r, int y)
 {
-    int64_t jan1 = days_from_civil(y, 1, 1);
+    int32_t jan1 = int32_t(days_from_civil(y, 1, 1));
     switch (r.kind) {
     case 'J':
         return jan1 + r.day - 1 + (leap(y) && r.day >= 60 ? 1 : 0);
     case 'D':
         return jan1 + r.day;
     default: {
-        int64_t first = days_from_civil(y, r.month, 1);
-        // 1970-01-01 was a Thursday; whole weeks added make any year's day
-        // positive, so an unsigned remainder serves.
-        constexpr int64_t weeks_ahead = int64_t(7) << 40;
-        int first_weekday = int(uint64_t(first + weeks_ahead + 4) % 7);
+        int32_t first = int32_t(days_from_civil(y, r.month, 1));
+        // 1970-01-01 was a Thursday; whole weeks added make any such year's
+        // day positive, so an unsigned remainder serves.
+        constexpr int32_t weeks_ahead = int32_t(7) << 24;
+        int first_weekday = int(uint32_t(first + weeks_ahead + 4) % 7);
         int day = 1 + (r.weekday - first_weekday + 7) % 7 + (r.week - 1) * 7;
         while (day > month_days(y, r.month))
             day -= 7;
@@ -208,8 +210,8 @@ int64_t rule_day(const change_rule& r, int y)
 // Daylight-saving time is in force at the universal time t of year y.
 bool in_dst(const zone& z, int y, int64_t t)
 {
-    int64_t start = rule_day(z.start, y) * 86400 + z.start.time + z.std_offset;
-    int64_t end = rule_day(z.end, y) * 86400 + z.end.time + z.dst_offset;
+    int64_t start = int64_t(rule_day(z.start, y)) * 86400 + z.start.time + z.std_offset;
+    int64_t end = int64_t(rule_day(z.end, y)) * 86400 + z.end.time + z.dst_offset;
     if (start < end)
         return t >= start && t < end;
     return !(t >= end && t < start);  // southern hemisphere: summer spans the new year

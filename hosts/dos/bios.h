@@ -106,6 +106,10 @@ inline regs call(int n, regs r)
     return r;
 }
 
+// Interrupt n (a BIOS service) with the registers most calls take, the
+// others 0: one copy of the record's set-up for every call (bios.cpp).
+regs bios_call(int n, uint16_t ax = 0, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0);
+
 // A DOS call (int 21h) with the registers most calls take.
 inline regs int21(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0, uint16_t si = 0)
 {

@@ -8,7 +8,7 @@
 # acts at its check points. Before all that, in 8086 code, it makes sure
 # the PC can run the program: a 386 or later, and for a .COM the 64 KB
 # segment; else one line (PROGRAM_NAME says whose) and DOS_EXIT_CANNOT_RUN.
-#include "hosts/dos/cannot_run.h"
+#include "hosts/dos/runtime/cannot_run.h"
         .code16
         .section .startup, "ax"
         .globl _start

@@ -9,7 +9,8 @@
 
 #include "hosts/dos/bios.h"
 #include "hosts/dos/dos_pc.h"
-#include "hosts/dos/runtime.h"
+#include "hosts/dos/runtime/runtime.h"
+#include "kliv/command_line.h"
 #include "kliv/p_help.h"
 #include "kliv/p_help_codes.h"
 #include "kliv/settings.h"
@@ -79,7 +80,8 @@ void dos_pc::run_info_image()
 }  // namespace dos
 
 // The core's information screens, as the pre-scan calls them: the cursor it
-// hid is shown as it was, and the second image takes over.
+// hid is shown as it was, and the second image takes over. The same for the
+// usage text of --help.
 namespace kliv {
 
 namespace {
@@ -93,6 +95,8 @@ namespace {
 }  // namespace
 
 void show_help(pc::machine& m) { hand_over(m); }
+// --help is answered before the run has changed anything, the cursor included.
+void usage_screen(pc::machine& m) { static_cast<dos::dos_pc&>(m).run_info_image(); }
 void color_help(pc::machine& m) { hand_over(m); }
 void key_code_help(pc::machine& m) { hand_over(m); }
 void version_screen(pc::machine& m) { hand_over(m); }

@@ -1,8 +1,9 @@
 // The second image of KLIV.EXE: its information screens (see info_screens.cpp).
 // Started by the first with the same PSP, it takes the same command line and
-// reaches the same screen in the pre-scan, which ends the run.
+// reaches the same screen (the usage text of --help, or one in the pre-scan),
+// which ends the run.
 #include "hosts/dos/dos_pc.h"
-#include "hosts/dos/runtime.h"
+#include "hosts/dos/runtime/runtime.h"
 #include "kliv/kliv.h"
 #include "kliv/parser.h"
 

@@ -1,6 +1,5 @@
 // kliv on DOS.
 #include "hosts/dos/dos_pc.h"
-#include "kliv/command_line.h"
 #include "kliv/kliv.h"
 
 extern "C" const size_t dos_stack_bytes = 6144;  // about 3 KB used at most in the harness
@@ -8,7 +7,6 @@ extern "C" const size_t dos_stack_bytes = 6144;  // about 3 KB used at most in t
 extern "C" int dos_main()
 {
     dos::dos_pc m;
-    kliv::set_usage_examples(kliv::batch_usage_examples);
     kliv::run(m);
     return 0;
 }

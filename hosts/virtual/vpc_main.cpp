@@ -10,11 +10,9 @@
 
 #include "adscreen/adscreen.h"
 #include "hosts/virtual/virtual_pc.h"
+#include "kliv/kliv.h"
 #include "minipause/minipause.h"
 #include "pc/cp437.h"
-#ifdef KLIV_HAVE_KLIV
-#include "kliv/kliv.h"
-#endif
 
 namespace {
 
@@ -24,9 +22,7 @@ struct program_entry {
 };
 
 constexpr program_entry programs[] = {
-#ifdef KLIV_HAVE_KLIV
     {"kliv", kliv::run},
-#endif
     {"minipause", minipause::run},
     {"adscreen", adscreen::run},
 };

@@ -60,6 +60,7 @@ cases=(
   "display file|kliv|/FSHOW.TXT|x|end|0"
   "tune|kliv|/JTUNE.TXT|x|end|0"
   "version|kliv|/V||end|0"
+  "usage text|kliv|--help||says|0"
   "help menu|kliv|/?|X|snap|0"
   "help topic|kliv|/?|A Esc x x|end|0"
   "colour help|kliv|/C?|Esc|snap|0"
@@ -138,6 +139,8 @@ pace_window=28
 longest="ECHO $(printf 'A%.0s' {1..116})Z"
 declare -A says=(
   ["incomplete program"]="KLIV.EXE is incomplete: its help screens are missing."
+  # The second image writes it, with the examples for batch files.
+  ["usage text"]="if errorlevel 89 goto delete"
   ["longest command"]="${longest#ECHO }"
   ["too long a command"]="Command line too long"
   ["example yes or no"]="Overwriting the report."

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstddef>
 
-#include "hosts/dos/cannot_run.h"
+#include "hosts/dos/runtime/cannot_run.h"
 
 constexpr int exit_cannot_run = DOS_EXIT_CANNOT_RUN;
 
