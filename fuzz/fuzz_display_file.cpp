@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     fuzz::write_scratch("D", bytes);
 
-    vpc::config c = fuzz::base_config();
+    vpc::config c = fuzz::files_config();
     c.limit = 120;
     // The stream alone first, then kliv on the same virtual PC (the file
     // closed again): the wait runs until the limit stops it, mid-scroll.

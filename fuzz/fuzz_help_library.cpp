@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (made < 0 || made > 64)
         fuzz::finding("library_decode made more cells than asked");
 
-    vpc::config c = fuzz::base_config();
+    vpc::config c = fuzz::files_config();
     c.limit = 2000;
     vpc::event esc;
     esc.kind = vpc::event_kind::key;

@@ -5,10 +5,11 @@
 // Input: byte 0 flags (bit 0 start from zeroed memory instead of the memory
 // DOS leaves, bits 1-2 which value copy finds no memory: 0 none, else that
 // one, bit 3 memory sizes of the whole range, else within 64 KB of the
-// smallest, which runs faster, bit 4 the master strings handed over as a
-// block, as a host without DOS memory does, no chain walked), bytes 1-2 the memory size in KB the BIOS
-// reports (0-1023; 256 and up for DOS's memory), byte 3 the KB of upper
-// memory above it (0-63), then four fields cut at NUL bytes: the master
+// smallest, bit 4 the master strings handed over as a block, as a host
+// without DOS memory does, no chain walked), bytes 1-2 the memory size in KB
+// the BIOS reports (0-1023; for DOS's memory 256 and up over the whole
+// range, else from the smallest that holds its blocks, some 90 KB), byte 3 the KB of upper memory above it (0-63), then
+// four fields cut at NUL bytes: the master
 // environment's strings and the program's (each cut at 01h), the names to
 // look up (cut at 01h), and the changes to the image, one after another:
 //   op % 4 == 0  a block header: segment (2), type (0 "M", 1 "Z", else the
@@ -17,6 +18,12 @@
 //   op % 4 == 2  the master strings as an environment block at segment (2),
 //                the first four times
 //   op % 4 == 3  the program's PSP segment (2)
+// A search that finds no chain reads every paragraph up to the top, in the
+// program and in the model, so a run costs what the memory's size does: the
+// whole range is kept for one input in whole_range_share of those that ask
+// for it (by a hash of the input, so an input always runs alike); the
+// others take the sizes near the smallest, where the chain's rules are the
+// same.
 // Properties: the run ends normally or with exit code 3 and exactly the
 // message the model expects; the block found, its information record and
 // every value read are the model's; no read goes outside the image.
@@ -35,6 +42,8 @@
 #include "kliv/menviron.h"
 
 namespace {
+
+constexpr uint32_t whole_range_share = 8;
 
 std::vector<std::string> cut(const std::string& field)
 {
@@ -265,10 +274,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const bool zeroed = data[0] & 1;
     const int fail_copy = (data[0] >> 1) & 3;
-    const bool whole_range = data[0] & 8;
+    const bool whole_range =
+        (data[0] & 8) && fuzz::input_hash(data, size) % whole_range_share == 0;
     uint16_t kb = uint16_t((data[1] | data[2] << 8) % (whole_range ? 1024 : 64));
-    if (!zeroed)
-        kb = uint16_t(256 + kb % 768);
     const size_t upper_kb = data[3] % 64;
     // What this run records is let go when it ends: a run that leaves more
     // allocations than it freed is run again, for a leak check.
@@ -288,37 +296,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // One buffer for every run, rewritten as each input needs: an image of
     // up to a megabyte built, copied or cleared anew for every run would be
-    // most of the run's time. DOS's memory is built again only when its
-    // strings change, and fitted to each size.
+    // most of the run's time. DOS's memory is built only for strings not
+    // seen lately, and fitted to each size.
     static std::vector<uint8_t> mem;
-    static std::string built_for;  // the strings of the image built, in one
-    static vpc::dos_memory_image built;
     mem.reserve(size_t(1023 + 63) * 1024);
     uint16_t psp = 0;
     if (zeroed) {
         mem.assign(size_t(kb ? kb : 1) * 1024, 0);
     } else {
-        std::string key;
-        for (auto& s : master)
-            key += s + '\0';
-        key += '\1';
-        for (auto& s : env)
-            key += s + '\0';
-        uint8_t tail[256] = {};
-        if (built.bytes.empty() || key != built_for) {
-            built = vpc::build_dos_memory(256, master, env, tail);
-            built_for = key;
-            // Once: the fitted image is the one DOS's memory is built as.
-            static bool compared = false;
-            for (uint16_t k : {256, 257, 640, 1023}) {
-                if (compared)
-                    break;
-                fuzz::resize_dos_memory(built, k, mem);
-                if (mem != vpc::build_dos_memory(k, master, env, tail).bytes)
-                    fuzz::finding("DOS memory fitted to a size is not the one built at it");
-            }
-            compared = true;
+        const vpc::dos_memory_image& built = fuzz::smallest_dos_memory(master, env);
+        // Once: the fitted image is the one DOS's memory is built as.
+        static bool compared = false;
+        for (uint16_t k : {256, 257, 640, 1023}) {
+            if (compared)
+                break;
+            fuzz::resize_dos_memory(built, k, mem);
+            if (mem != vpc::build_dos_memory(k, master, env, nullptr).bytes)
+                fuzz::finding("DOS memory fitted to a size is not the one built at it");
         }
+        compared = true;
+        kb = whole_range ? uint16_t(256 + kb % 768) : uint16_t(built.memory_kb + kb);
         fuzz::resize_dos_memory(built, kb, mem);
         psp = built.psp_segment;
     }
@@ -369,8 +366,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     block += '\0';
     expected want = handed ? model_handed(block) : model_search(mem, kb, psp);
 
-    vpc::config c = fuzz::base_config();
-    c.memory.clear();
+    vpc::config c = fuzz::files_config();  // the memory is the buffer's
     c.fail_alloc = fail_copy;
     if (handed)
         c.master_block = block;

@@ -38,19 +38,11 @@ struct screen_size {
 constexpr screen_size sizes[] = {{25, 80}, {43, 80}, {50, 80}, {5, 20}, {100, 300}, {30, 132}};
 
 // One input in this many runs whole; the others stop at the wait's first step.
-constexpr uint32_t full_run_share = 8;
+constexpr uint32_t full_run_share = 32;
 constexpr uint32_t full_run_limit = 800;   // ticks
 constexpr uint32_t short_run_limit = 400;  // ticks: a help screen's waits, some warnings
 constexpr size_t cheap_events = 24;
 constexpr int big_screen = 4;  // 100x300: a short run takes 25x80 instead
-
-uint32_t input_hash(const uint8_t* data, size_t size)
-{
-    uint32_t h = 2166136261u;  // FNV-1a
-    for (size_t i = 0; i < size; i++)
-        h = (h ^ data[i]) * 16777619u;
-    return h;
-}
 
 // The start as kliv runs it (options, /E(), the prompt text), then the
 // prompt with the run's limit one tick ahead: the layout, the frame and the
@@ -90,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         setup[i] = data[i];
     std::vector<std::string> f = fuzz::split_fields(data + n, size - n, 4);
 
-    bool full = input_hash(data, size) % full_run_share == 0;
+    bool full = fuzz::input_hash(data, size) % full_run_share == 0;
     vpc::config c = fuzz::base_config();
     int size_index = (setup[0] & 0x7F) % 6;
     const screen_size& s = sizes[!full && size_index == big_screen ? 0 : size_index];

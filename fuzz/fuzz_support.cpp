@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <unistd.h>
 
 namespace fuzz {
@@ -61,6 +62,13 @@ const std::string& scratch_dir()
 
 void write_scratch(const std::string& name, const std::string& bytes)
 {
+    // A file that already holds these bytes is left as it is: the programs
+    // only read these files, and most inputs repeat the last one's.
+    static std::vector<std::pair<std::string, std::string>> written;
+    auto last = std::find_if(written.begin(), written.end(),
+                             [&](const auto& w) { return w.first == name; });
+    if (last != written.end() && last->second == bytes)
+        return;
     std::string path = scratch_dir() + "/" + name;
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
@@ -69,7 +77,14 @@ void write_scratch(const std::string& name, const std::string& bytes)
     }
     if (!bytes.empty())
         std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    if (std::fclose(f) != 0) {
+        std::perror(path.c_str());
+        std::abort();
+    }
+    if (last == written.end())
+        written.emplace_back(name, bytes);
+    else
+        last->second = bytes;
 }
 
 namespace {
@@ -84,35 +99,48 @@ void put_word(std::vector<uint8_t>& memory, size_t address, uint16_t value)
 
 }  // namespace
 
-void set_dos_memory(vpc::config& c)
+const vpc::dos_memory_image& smallest_dos_memory(const std::vector<std::string>& master,
+                                                 const std::vector<std::string>& env)
 {
-    static bool built = false;
-    static std::string built_for;  // the strings of the image kept, in one
-    static vpc::dos_memory_image image;
-    static uint16_t kb = 0;
-    const std::vector<std::string>& master = c.master_given || !c.master.empty() ? c.master : c.env;
-    // One string, so that keeping it never leaves a run with more
-    // allocations than it freed (which libFuzzer takes for a leak and checks).
-    std::string key;
+    struct kept {
+        std::string key;  // the strings, in one
+        vpc::dos_memory_image image;
+    };
+    // A fixed number of images, reused in turn: nothing kept grows from run
+    // to run (libFuzzer takes a run that leaves more allocations than it
+    // freed for a leak and runs it again).
+    static kept images[8];
+    static size_t next = 0;
+    static std::string key;
+    key.clear();
     for (auto& s : master)
         key += s + '\0';
     key += '\1';
-    for (auto& s : c.env)
+    for (auto& s : env)
         key += s + '\0';
-    if (!built || key != built_for) {
-        image = vpc::build_dos_memory(256, master, c.env, nullptr);
-        // The memory ends one paragraph after the free block's header,
-        // rounded up to the kilobyte.
-        kb = uint16_t((uint32_t(image.chain.back()) + 2 + 63) / 64);
-        std::vector<uint8_t> cut;
-        resize_dos_memory(image, kb, cut);
-        image.bytes = std::move(cut);
-        built_for = key;
-        built = true;
-    }
+    for (auto& k : images)
+        if (!k.image.bytes.empty() && k.key == key)
+            return k.image;
+    kept& k = images[next];
+    next = (next + 1) % (sizeof images / sizeof images[0]);
+    vpc::dos_memory_image built = vpc::build_dos_memory(256, master, env, nullptr);
+    uint16_t kb = uint16_t((uint32_t(built.chain.back()) + 2 + 63) / 64);
+    resize_dos_memory(built, kb, k.image.bytes);
+    k.image.memory_kb = kb;
+    k.image.psp_segment = built.psp_segment;
+    k.image.master_segment = built.master_segment;
+    k.image.chain = built.chain;
+    k.key = key;
+    return k.image;
+}
+
+void set_dos_memory(vpc::config& c)
+{
+    const std::vector<std::string>& master = c.master_given || !c.master.empty() ? c.master : c.env;
+    const vpc::dos_memory_image& image = smallest_dos_memory(master, c.env);
     c.memory = image.bytes;
     c.psp_segment = image.psp_segment;
-    c.memory_kb = kb;
+    c.memory_kb = image.memory_kb;
 }
 
 void resize_dos_memory(const vpc::dos_memory_image& base, uint16_t kb,
@@ -138,6 +166,17 @@ vpc::config base_config()
         vpc::config c;
         c.files = scratch_dir();
         set_dos_memory(c);
+        return c;
+    }();
+    return base;
+}
+
+vpc::config files_config()
+{
+    static vpc::config base = [] {
+        vpc::config c;
+        c.files = scratch_dir();
+        c.memory.assign(1, 0);
         return c;
     }();
     return base;
@@ -171,6 +210,14 @@ std::vector<vpc::event> events_from(const std::string& bytes, bool keys_only)
         out.push_back(e);
     }
     return out;
+}
+
+uint32_t input_hash(const uint8_t* data, size_t size)
+{
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < size; i++)
+        h = (h ^ data[i]) * 16777619u;
+    return h;
 }
 
 bool kliv_exit_code_known(int code)

@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string bytes(reinterpret_cast<const char*>(data), size);
     fuzz::write_scratch("TUNE", bytes);
-    vpc::config c = fuzz::base_config();
+    vpc::config c = fuzz::files_config();
     vpc::virtual_pc m(c);
     kliv::text_file t;
     if (!kliv::text_file_open(m, t, "TUNE"))

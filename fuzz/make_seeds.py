@@ -215,15 +215,35 @@ def word(v):
     return bytes([v & 0xFF, (v >> 8) & 0xFF])
 
 
+def fnv1a(data):
+    h = 2166136261
+    for b in data:
+        h = ((h ^ b) * 16777619) & 0xFFFFFFFF
+    return h
+
+
 def menviron_seed(flags, kb, master=(), env=(), names=(), ops=b"", upper_kb=0):
-    if not flags & 1:
-        kb -= 256  # the memory DOS leaves: 256 KB and up
-    if kb >= 64:
+    """kb: the memory size; None for DOS's memory at its smallest."""
+    if kb is None:
+        kb = 0
+    elif not flags & 1:
+        kb -= 256  # the memory DOS leaves over the whole range: 256 KB and up
+        flags |= 8
+    elif kb >= 64:
         flags |= 8  # beyond the fast sizes
-    return (bytes([flags]) + word(kb) + bytes([upper_kb]) +
+    data = (bytes([flags]) + word(kb) + bytes([upper_kb]) +
             "\x01".join(master).encode("latin-1") + b"\0" +
             "\x01".join(env).encode("latin-1") + b"\0" +
             "\x01".join(names).encode("latin-1") + b"\0" + ops)
+    if flags & 8:
+        # The target gives the whole range to one input in eight, by a hash
+        # of its bytes: a last change of no bytes (at an address that varies)
+        # makes this one of them.
+        for pad in range(1 << 16):
+            padded = data + b"\x01" + word(pad) + b"\x00\x00"
+            if fnv1a(padded) % 8 == 0:
+                return padded
+    return data
 
 
 def mcb_op(seg, kind, paragraphs):
@@ -252,6 +272,7 @@ def menviron():
     names = ["path", "Path", "COMSPEC", "mixed", "NOPE", "PAT", "PATH=", "prompt"]
     put("menviron", "dos", menviron_seed(0, 640, shell, ["KLIV=/C14"], names))
     put("menviron", "dos_256", menviron_seed(0, 256, ["A=1"], [], ["A", "a", "B"]))
+    put("menviron", "dos_smallest", menviron_seed(0, None, shell, ["KLIV=/C14"], names))
     put("menviron", "dos_1023", menviron_seed(0, 1023, shell, [], names))
     put("menviron", "empty_first", menviron_seed(0, 640, ["A=", "B=2"], ["C=3"], ["A", "B", "C"]))
     put("menviron", "underscore", menviron_seed(0, 640, ["_X=1", "Y=2"], [], ["_X", "Y"]))

@@ -57,6 +57,20 @@ fi
 child=""
 trap '[ -n "$child" ] && kill -TERM -- "-$child" 2>/dev/null; exit 130' INT TERM HUP
 
+# The largest input a target is given, where its default would let a long
+# campaign's inputs grow into runs many times dearer than what they exercise
+# needs: a tune or display file through three fills of the text buffer (512
+# bytes) with tokens of at most 120 characters; a few hundred terminal bytes
+# for a key decoder that holds 64, key records of ten bytes, frame operations
+# of four or five. The others take libFuzzer's own (4096 bytes, or the
+# largest seed).
+max_len_of() {
+  case $1 in
+    tune|display_file) echo 1600 ;;
+    key_decoder|keymap|renderer) echo 1024 ;;
+  esac
+}
+
 mkdir -p "$build/fuzz/findings" "$build/fuzz/logs"
 total_found=0
 row() { printf '%-14s %12s %8s %8s %7s %7s %8s  %s\n' "$@"; }
@@ -77,6 +91,8 @@ for t in "${targets[@]}"; do
   # Each process makes its share of the runs.
   [ -n "$runs" ] && flags+=(-runs="$(( (runs + jobs - 1) / jobs ))")
   [ -f "$here/dict/$surface.dict" ] && flags+=(-dict="$here/dict/$surface.dict")
+  max_len=$(max_len_of "$surface")
+  [ -n "$max_len" ] && flags+=(-max_len="$max_len")
   [ "$jobs" -gt 1 ] && flags+=(-jobs="$jobs" -workers="$jobs")
   prefix="$build/fuzz/findings/$surface-"
   log="$build/fuzz/logs/$surface.log"
