@@ -10,23 +10,33 @@
 # program itself adds, whatever the machine's load did to that round. Never
 # part of `make test`.
 #
-#   bench/first_frame.sh [-b BUILD_DIR] [-n ROUNDS]
+#   bench/first_frame.sh [-b BUILD_DIR] [-c OTHER_DIR] [-n ROUNDS]
 #
 #   -b  the build folder with kliv and minipause (default: build)
+#   -c  a folder with other builds of kliv, minipause and adscreen (an older
+#       build, say): each program row is also run from there, in the same
+#       rounds, as "NAME [other]", so the two are compared under one load
 #   -n  rounds (default 100)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build
 rounds=100
-while getopts "b:n:h" opt; do
+other=
+while getopts "b:c:n:h" opt; do
   case $opt in
     b) build=$OPTARG ;;
+    c) other=$OPTARG ;;
     n) rounds=$OPTARG ;;
-    *) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    *) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
   esac
 done
 case $build in /*) ;; *) build=$PWD/$build ;; esac
+case $other in /* | "") ;; *) other=$PWD/$other ;; esac
+if [ -n "$other" ] && [ ! -x "$other/kliv" ]; then
+  echo "first_frame.sh: no kliv in $other" >&2
+  exit 2
+fi
 . "$root/bench/lib.sh"
 bench_programs "$build"
 harness=$(bench_tool "$build" bench/ptybench.cpp)
@@ -46,6 +56,19 @@ rows=(
   "kliv /? (help menu)|$build/kliv /?"
   "printf hello|printf hello"
 )
+# The other build's rows go right after this build's, in every round.
+if [ -n "$other" ]; then
+  both=()
+  for row in "${rows[@]}"; do
+    both+=("$row")
+    command=${row#*|}
+    case $command in
+      "$build/bench/"*) ;;  # the floor is the same for both
+      "$build/"*) both+=("${row%%|*} [other]|$other/${command#"$build/"}") ;;
+    esac
+  done
+  rows=("${both[@]}")
+fi
 for ((r = 0; r < rounds; r++)); do
   [ $((r % 20)) -eq 0 ] && echo "round $((r + 1)) of $rounds ..." >&2
   for i in "${!rows[@]}"; do
@@ -60,7 +83,7 @@ done
 quantile() { sort -g | awk -v p="$1" '{ v[NR] = $1 } END {
   if (NR == 0) { print "-"; exit } k = int(NR * p + 0.999); if (k < 1) k = 1; printf "%.2f", v[k] }'; }
 printf '\n%s rounds, 25 x 80 pseudo-terminals, one program at a time; %s\n\n' "$rounds" "$(uname -sm)"
-printf '%-18s %10s %10s %10s %16s\n' "" "p10 ms" "median ms" "p90 ms" "over the floor"
+printf '%-28s %10s %10s %10s %16s\n' "" "p10 ms" "median ms" "p90 ms" "over the floor"
 for i in "${!rows[@]}"; do
   IFS='|' read -r name _ <<<"${rows[$i]}"
   over=-
@@ -69,7 +92,7 @@ for i in "${!rows[@]}"; do
     [ "$over" != - ] && over="+$over ms"
     over=${over/+-/-}
   fi
-  printf '%-18s %10s %10s %10s %16s\n' "$name" "$(quantile 0.1 <"$work/$i")" "$(quantile 0.5 <"$work/$i")" \
+  printf '%-28s %10s %10s %10s %16s\n' "$name" "$(quantile 0.1 <"$work/$i")" "$(quantile 0.5 <"$work/$i")" \
     "$(quantile 0.9 <"$work/$i")" "$over"
 done
 echo

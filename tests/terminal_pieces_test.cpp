@@ -64,7 +64,7 @@ struct reader_on_pipe {
     terminal::input_reader reader{clock};
     pipe_fds p;
     recording_sink sink;
-    reader_on_pipe() { reader.open(p.r); }
+    explicit reader_on_pipe(bool nonblocking = false) { reader.open(p.r, nonblocking); }
 };
 
 TEST(terminal_input_reader, takes_one_whole_event_and_leaves_the_rest_unread)
@@ -86,6 +86,36 @@ TEST(terminal_input_reader, takes_one_whole_event_and_leaves_the_rest_unread)
         ASSERT_EQ(t.sink.keys.size(), 1u) << r.bytes;
         EXPECT_EQ(t.sink.keys[0], r.key) << r.bytes;
         EXPECT_FALSE(t.reader.pending()) << r.bytes;
+        EXPECT_EQ(t.p.rest(), r.left) << r.bytes;
+    }
+}
+
+// A terminal opened without blocking is read with no look between the
+// bytes: each read tells whether more is there. The same events come, and
+// the same bytes stay behind.
+TEST(terminal_input_reader, a_descriptor_that_never_blocks_is_read_the_same)
+{
+    struct row {
+        const char* bytes;
+        size_t keys, reports;
+        bool pending;
+        const char* left;
+    } rows[] = {
+        {"ab", 1, 0, false, "b"},
+        {"\033[A\033[B", 1, 0, false, "\033[B"},
+        {"\033[11;1Rx", 0, 1, false, "x"},  // a cursor report, a key typed after it
+        {"\033[11;1", 0, 0, true, ""},      // the rest of the report still to come
+        {"\033", 0, 0, true, ""},
+    };
+    for (const row& r : rows) {
+        reader_on_pipe t(true);
+        t.reader.options().expect_cpr = true;
+        t.p.put(r.bytes);
+        t.reader.read(t.sink);
+        EXPECT_EQ(t.sink.keys.size(), r.keys) << r.bytes;
+        EXPECT_EQ(t.sink.reports.size(), r.reports) << r.bytes;
+        EXPECT_EQ(t.reader.pending(), r.pending) << r.bytes;
+        EXPECT_FALSE(t.reader.ended()) << r.bytes;
         EXPECT_EQ(t.p.rest(), r.left) << r.bytes;
     }
 }

@@ -15,11 +15,20 @@ host_clock::host_clock()
     clock_gettime(CLOCK_MONOTONIC, &mono);
     clock_gettime(CLOCK_REALTIME, &real);
     start_mono_ns_ = int64_t(mono.tv_sec) * ns_per_s + mono.tv_nsec;
+    start_real_s_ = int64_t(real.tv_sec);
+    start_real_ns_ = real.tv_nsec;
+}
+
+void host_clock::settle() const
+{
+    if (settled_)
+        return;
     struct tm lt;
-    time_t secs = real.tv_sec;
+    time_t secs = time_t(start_real_s_);
     localtime_r(&secs, &lt);
     uint64_t sec_of_day = uint64_t(lt.tm_hour) * 3600 + uint64_t(lt.tm_min) * 60 + uint64_t(lt.tm_sec);
-    start_counts_of_day_ = sec_of_day * pit_hz + uint64_t(real.tv_nsec) / 1000 * pit_hz / 1000000;
+    start_counts_of_day_ = sec_of_day * pit_hz + uint64_t(start_real_ns_) / 1000 * pit_hz / 1000000;
+    settled_ = true;
 }
 
 int64_t host_clock::now_ns() const
@@ -31,6 +40,7 @@ int64_t host_clock::now_ns() const
 
 uint64_t host_clock::counts_now() const
 {
+    settle();
     uint64_t us = uint64_t(now_ns() - start_mono_ns_) / 1000;
     return start_counts_of_day_ + us / 1000000 * pit_hz + us % 1000000 * pit_hz / 1000000;
 }

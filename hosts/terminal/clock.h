@@ -16,6 +16,9 @@ public:
     host_clock();
     int64_t now_ns() const;
     uint64_t counts_now() const;
+    // Works out the local time of the start (reading the time zone), when
+    // there is time for it; the first count does it otherwise.
+    void settle() const;
 
     static pc::dos_date date();
     static pc::dos_time time_of_day();
@@ -23,7 +26,10 @@ public:
 
 private:
     int64_t start_mono_ns_ = 0;
-    uint64_t start_counts_of_day_ = 0;  // timer counts since midnight at start
+    int64_t start_real_s_ = 0;
+    long start_real_ns_ = 0;
+    mutable bool settled_ = false;
+    mutable uint64_t start_counts_of_day_ = 0;  // timer counts since midnight at start
 };
 
 }  // namespace terminal

@@ -86,6 +86,8 @@ void input_reader::read(input_sink& sink)
         } else if (errno == EAGAIN) {
             return;
         }
+        if (nonblocking_)
+            continue;  // the next read answers whether more is there
         struct pollfd more{fd_, POLLIN, 0};
         if (::poll(&more, 1, 0) <= 0 || !(more.revents & (POLLIN | POLLHUP | POLLERR)))
             return;

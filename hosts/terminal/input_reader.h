@@ -28,8 +28,13 @@ public:
     explicit input_reader(const host_clock& clock) : clock_(clock) {}
 
     hosts::decoder_options& options() { return decoder_.options; }
-    // Reads from fd from now on.
-    void open(int fd) { fd_ = fd; }
+    // Reads from fd from now on; nonblocking: fd was opened so, and a read
+    // finds out by itself whether more bytes wait.
+    void open(int fd, bool nonblocking = false)
+    {
+        fd_ = fd;
+        nonblocking_ = nonblocking;
+    }
     int fd() const { return fd_; }
     // The input has ended (its end read, or an error).
     bool ended() const { return eof_; }
@@ -60,6 +65,7 @@ private:
     hosts::decoder decoder_;
     int fd_ = -1;
     bool eof_ = false;
+    bool nonblocking_ = false;
     int64_t esc_deadline_ = 0;  // when a pending Esc stands alone
     uint64_t events_ = 0;       // events decoded so far
     int burst_count_ = 0;

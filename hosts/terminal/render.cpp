@@ -53,6 +53,14 @@ uint8_t draw_attr(const pc::cell& m)
     return m == pc::never_drawn ? 0x07 : m.attr;
 }
 
+// The cols cells from row all never drawn (zero bytes: see shown_cell).
+bool never_drawn_row(const shown_cell* row, int cols)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(row);
+    const size_t n = size_t(cols) * sizeof(shown_cell);
+    return n == 0 || (bytes[0] == 0 && std::memcmp(bytes, bytes + 1, n - 1) == 0);
+}
+
 // True when the terminal, showing s, does not yet show the model's cell m.
 bool cell_differs(const render_state& st, const shown_cell& s, const pc::cell& m)
 {
@@ -393,7 +401,11 @@ void render_frame(render_state& st, const frame& f, const render_options& o, std
         }
         const shown_cell* row = st.cells.data() + size_t(r) * size_t(st.cols);
         uint32_t run_look = 0;
-        for (int c = from; c < to; c++) {
+        // A first look at a row nobody drew on that the terminal shows as
+        // its own text: nothing to draw (the common rows of a first frame).
+        const bool untouched = !done && cols == st.cols && never_drawn_row(row, cols) &&
+                               std::memcmp(model, st.never_row.data(), size_t(cols) * sizeof(pc::cell)) == 0;
+        for (int c = untouched ? to : from; c < to; c++) {
             const pc::cell& m = model[c];
             // The terminal's own text where nobody drew: the common case of
             // a first frame, passed over at once.

@@ -11,7 +11,6 @@
 // the same box on every theme, and what a program leaves is the terminal's own.
 #include "hosts/terminal/render_style.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace terminal {
@@ -37,23 +36,39 @@ constexpr uint16_t sgr_bit(int n)
 
 constexpr uint16_t bold_bit = sgr_bit(1), underline_bit = sgr_bit(4), reverse_bit = sgr_bit(7);
 
+// code after a ";" (none before the first), in decimal.
+size_t append_code(char* out, size_t n, int code, bool& first)
+{
+    if (!first)
+        out[n++] = ';';
+    first = false;
+    if (code >= 100)
+        out[n++] = char('0' + code / 100);
+    if (code >= 10)
+        out[n++] = char('0' + code / 10 % 10);
+    out[n++] = char('0' + code % 10);
+    return n;
+}
+
 // The SGR sequence that selects the style from scratch, colours by the rule
 // above; out needs 40 bytes. Returns the length.
 size_t style_sequence(const pc::sgr_style& s, bool mono, char* out)
 {
     if (mono)
         return pc::sgr_sequence(s, out, true);
-    int n = std::snprintf(out, 40, "\033[0");
+    std::memcpy(out, "\033[0", 3);
+    size_t n = 3;
+    bool first = false;  // after the reset's 0
     if (s.bg != 0 || (s.fg & 7) != 7)
-        n += std::snprintf(out + n, size_t(40 - n), ";%d", s.fg >= 8 ? 90 + s.fg - 8 : 30 + s.fg);
+        n = append_code(out, n, s.fg >= 8 ? 90 + s.fg - 8 : 30 + s.fg, first);
     else if (s.fg >= 8)
-        n += std::snprintf(out + n, size_t(40 - n), ";1");
+        n = append_code(out, n, 1, first);
     if (s.bg != 0)
-        n += std::snprintf(out + n, size_t(40 - n), ";%d", 40 + (s.bg & 7));
+        n = append_code(out, n, 40 + (s.bg & 7), first);
     if (s.blink)
-        n += std::snprintf(out + n, size_t(40 - n), ";5");
-    n += std::snprintf(out + n, size_t(40 - n), "m");
-    return size_t(n);
+        n = append_code(out, n, 5, first);
+    out[n++] = 'm';
+    return n;
 }
 
 // The full sequence an attribute is drawn in: the terminal's own colours for
@@ -107,19 +122,6 @@ sgr_state state_of_sequence(const char* seq, size_t len, int attr)
         v = 0;
     }
     return s;
-}
-
-size_t append_code(char* out, size_t n, int code, bool& first)
-{
-    if (!first)
-        out[n++] = ';';
-    first = false;
-    if (code >= 100)
-        out[n++] = char('0' + code / 100);
-    if (code >= 10)
-        out[n++] = char('0' + code / 10 % 10);
-    out[n++] = char('0' + code % 10);
-    return n;
 }
 
 // The sequence that adds to the state in force what `want` has more (other

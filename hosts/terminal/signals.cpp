@@ -141,7 +141,7 @@ void on_cont(int)
 }
 
 // One call a signal: the handler goes in and the old action comes out. Run
-// with every signal blocked (see all_blocked), so one that comes while the
+// with every signal blocked (see catch_signals), so one that comes while the
 // handler stands in for an ignored action waits, and is dropped when the
 // ignored action goes back.
 void install(int sig, void (*handler)(int), bool keep_ignored)
@@ -156,20 +156,6 @@ void install(int sig, void (*handler)(int), bool keep_ignored)
     if (keep_ignored && old.sa_handler == SIG_IGN)
         sigaction(sig, &old, nullptr);
 }
-
-// Every signal blocked for the life of the object, the caller's mask back after.
-struct all_blocked {
-    sigset_t saved;
-    all_blocked()
-    {
-        sigset_t all;
-        sigfillset(&all);
-        sigprocmask(SIG_BLOCK, &all, &saved);
-    }
-    ~all_blocked() { sigprocmask(SIG_SETMASK, &saved, nullptr); }
-    all_blocked(const all_blocked&) = delete;
-    all_blocked& operator=(const all_blocked&) = delete;
-};
 
 // Signals whose default action ends the process, caught so that the
 // terminal is given back first; the first row also ends a process that was
@@ -203,21 +189,32 @@ constexpr int ending_signals[] = {
 void open_wake_pipe()
 {
     int p[2];
+#ifdef __linux__
+    // Both ends non-blocking and closed on exec in one call.
+    if (::pipe2(p, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+#else
     if (::pipe(p) != 0)
         return;
+    for (int fd : p) {
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
+#endif
     for (int i = 0; i < 2; i++) {
-        // Never on a standard descriptor, whatever was closed at start.
-        int fd = fcntl(p[i], F_DUPFD_CLOEXEC, 3);
-        ::close(p[i]);
-        if (fd >= 0)
-            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-        g_wake[i] = fd;
+        // Never on a standard descriptor, whatever was closed at start (the
+        // copy shares the non-blocking mode; it is closed on exec of itself).
+        if (p[i] <= 2) {
+            int fd = fcntl(p[i], F_DUPFD_CLOEXEC, 3);
+            ::close(p[i]);
+            p[i] = fd;
+        }
+        g_wake[i] = p[i];
     }
 }
 
-void catch_signals()
+void catch_signals(bool job_control)
 {
-    all_blocked blocked;
     install(SIGINT, on_break, true);
     for (int sig : crash_signals)
         install(sig, on_fatal, false);
@@ -229,11 +226,8 @@ void catch_signals()
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++)
         install(sig, on_fatal, true);
 #endif
-}
-
-void catch_job_control()
-{
-    all_blocked blocked;
+    if (!job_control)
+        return;
     install(SIGTSTP, on_stop, true);
     install(SIGTTIN, on_stop, true);
     install(SIGTTOU, on_stop, true);

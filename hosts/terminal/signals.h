@@ -12,10 +12,11 @@ namespace terminal {
 // --- setting up ------------------------------------------------------------------
 // Opens the wake pipe (non-blocking, closed on exec, above the standard descriptors).
 void open_wake_pipe();
-// The interrupt, the quit key and the signals that end the process.
-void catch_signals();
-// Stops, continues and resizes: only with a terminal to give back.
-void catch_job_control();
+// The interrupt, the quit key and the signals that end the process; with
+// job_control (a terminal to give back) stops, continues and resizes too.
+// Called with every signal blocked: one that comes meanwhile waits for its
+// handler (or for the ignored action it is to keep).
+void catch_signals(bool job_control);
 // The terminal the handlers give back; its own mode, as read now.
 const struct termios& guard_terminal(int tty);
 

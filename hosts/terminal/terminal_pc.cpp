@@ -125,7 +125,10 @@ terminal_pc::terminal_pc(int argc, char** argv, const char* program) : program_(
     looks_from_queue_ = looks_from_queue;
     open_standard_descriptors();
     open_wake_pipe();
-    tty_ = above_standard(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+    // Our own opening of the terminal, so no other process's reads block
+    // less for it: its reads never wait (poll does the waiting), and a write
+    // the terminal cannot take yet is waited for in write_all_fd.
+    tty_ = above_standard(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
     if (tty_ >= 0 && !isatty(tty_)) {
         ::close(tty_);
         tty_ = -1;
@@ -135,6 +138,7 @@ terminal_pc::terminal_pc(int argc, char** argv, const char* program) : program_(
     // The terminal is asked where its cursor stands before anything else:
     // its answer travels while the rest of the start is done.
     take_terminal();
+    clock_.settle();  // the time zone read while the answer travels
 
     bool utf8 = locale_is_utf8();
     screen_.look().utf8 = utf8;
@@ -183,9 +187,7 @@ void terminal_pc::take_terminal()
         if (!plain_)
             begin_cursor_report();
     }
-    catch_signals();
-    if (tty_ >= 0)
-        catch_job_control();
+    catch_signals(tty_ >= 0);
     sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
@@ -204,7 +206,7 @@ void terminal_pc::start_terminal()
         render_init(screen_.shown(), rows, cols);
         fresh_row_ = rows - 3;
     } else {
-        reader_.open(tty_);
+        reader_.open(tty_, true);
         terminal_size(tty_, rows, cols);
         pc::video_init(video_, mono ? 7 : 3, rows, cols, !mono);
         render_init(screen_.shown(), rows, cols);
