@@ -33,14 +33,8 @@ while getopts "b:c:n:h" opt; do
 done
 case $build in /*) ;; *) build=$PWD/$build ;; esac
 case $other in /* | "") ;; *) other=$PWD/$other ;; esac
-if [ -n "$other" ] && [ ! -x "$other/kliv" ]; then
-  echo "first_frame.sh: no kliv in $other" >&2
-  exit 2
-fi
 . "$root/bench/lib.sh"
-bench_programs "$build"
-harness=$(bench_tool "$build" bench/ptybench.cpp)
-floor=$(bench_tool "$build" bench/first_frame_floor.c)
+bench_first_frame_tools first_frame.sh "$build" "$other"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -22,12 +22,17 @@ bench_programs() {
 }
 
 # bench_tool BUILD SOURCE: SOURCE (bench/ptybench.cpp, a .c file) compiled
-# into BUILD/bench when missing or older than its source; prints its path.
+# into BUILD/bench when missing or older than its source or a header of
+# bench/; prints its path.
 bench_tool() {
-  local build=$1 source=$root/$2 name
+  local build=$1 source=$root/$2 name header stale=
   name=$(basename "${2%.*}")
   local tool=$build/bench/$name
-  if [ ! -x "$tool" ] || [ "$source" -nt "$tool" ]; then
+  [ ! -x "$tool" ] || [ "$source" -nt "$tool" ] && stale=1
+  for header in "$root"/bench/*.h; do
+    [ "$header" -nt "$tool" ] && stale=1
+  done
+  if [ -n "$stale" ]; then
     mkdir -p "$build/bench"
     case $source in
       *.cpp)
@@ -38,4 +43,18 @@ bench_tool() {
     esac
   fi
   echo "$tool"
+}
+
+# bench_first_frame_tools SCRIPT BUILD OTHER: what the first-frame scripts
+# run, ready: BUILD's programs up to date, the pty harness and the floor
+# program compiled (their paths in harness and floor); OTHER, a second build
+# timed beside BUILD, must hold a kliv when it is given.
+bench_first_frame_tools() {
+  if [ -n "$3" ] && [ ! -x "$3/kliv" ]; then
+    echo "$1: no kliv in $3" >&2
+    exit 2
+  fi
+  bench_programs "$2"
+  harness=$(bench_tool "$2" bench/ptybench.cpp)
+  floor=$(bench_tool "$2" bench/first_frame_floor.c)
 }

@@ -30,9 +30,7 @@ for tool in valgrind strace callgrind_annotate; do
   command -v "$tool" >/dev/null || { echo "start_counts.sh: $tool is needed" >&2; exit 2; }
 done
 . "$root/bench/lib.sh"
-bench_programs "$build"
-harness=$(bench_tool "$build" bench/ptybench.cpp)
-floor=$(bench_tool "$build" bench/first_frame_floor.c)
+bench_first_frame_tools start_counts.sh "$build" "$other"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
